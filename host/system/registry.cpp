@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -300,13 +301,18 @@ void Refresh() {
 // After a change has waited this long for another session's lock, the wait
 // is said.
 constexpr int kLockNoticeMs = 1'000;
+// A wait the user gave up covers the changes that follow it this closely
+// (the rest of one command): they do not wait again.
+constexpr auto kGiveUpCovers = std::chrono::seconds(1);
 
 // The lock of the transaction in progress, how many are nested, and why the
-// lock could not be had (empty when it is held, or no file is used).
+// lock could not be had (empty when it is held, or no file is used); and
+// when the user last gave up a wait for the lock.
 struct Transaction {
   FileLock lock;
   int depth = 0;
   std::wstring failure;
+  std::optional<std::chrono::steady_clock::time_point> given_up;
 };
 
 Transaction& TheTransaction() {
@@ -316,18 +322,25 @@ Transaction& TheTransaction() {
 
 // Takes the file's lock and reads the newest store. While another session
 // holds the lock the change waits, saying so after a moment, for as long as
-// the user lets it: the user's break (Ctrl-C) gives it up. Empty when the
-// lock is held (or no file is used); else why not, as RegistryFailure says
-// it. Without the lock nothing is saved.
+// the user lets it: the user's break (Ctrl-C) gives it up, and with it the
+// changes that follow straight away. Empty when the lock is held (or no
+// file is used); else why not, as RegistryFailure says it. Without the lock
+// nothing is saved.
 std::wstring Begin(FileLock* lock) {
   Store& store = TheStore();
   if (store.file.empty()) return L"";
   const std::size_t cut = store.file.find_last_of(L"/\\");
   if (cut != std::wstring::npos && cut > 0) (void)CreateFolders(store.file.substr(0, cut));
   const std::string lock_path = NativeFile(L".lock");
+  std::optional<std::chrono::steady_clock::time_point>& given_up = TheTransaction().given_up;
+  const bool follows_a_give_up = given_up && std::chrono::steady_clock::now() - *given_up < kGiveUpCovers;
+  bool gave_up = false;
   bool said = false;
   const bool held = lock->Acquire(lock_path, [&](int waited_ms) {
-    if (TakeBreakKey()) return false;
+    if (follows_a_give_up || TakeBreakKey()) {
+      gave_up = true;
+      return false;
+    }
     if (!said && waited_ms >= kLockNoticeMs) {
       said = true;
       const std::string holder = FileLockHolder(lock_path);
@@ -337,6 +350,7 @@ std::wstring Begin(FileLock* lock) {
     }
     return true;
   });
+  if (gave_up) given_up = std::chrono::steady_clock::now();
   if (!held) return store.file + L".lock: " + DecodeUtf8(lock->Reason());
   Refresh();
   return L"";
@@ -345,7 +359,9 @@ std::wstring Begin(FileLock* lock) {
 // A change made in memory only: `why` is what RegistryFailure says.
 bool NotKept(const std::wstring& what, const std::wstring& why, bool say) {
   TheStore().failure = why;
-  if (say) Say(L"The registry file " + TheStore().file + L" was not changed: " + what + L" is not kept (" + why + L").");
+  if (say)
+    Say(L"The registry file " + TheStore().file + L" was not changed: " + what + L" is not kept (" + why +
+        L").");
   return false;
 }
 
@@ -394,6 +410,7 @@ void UseMemoryRegistry() {
   store.seen.reset();
   store.failure.clear();
   store.not_saved_over.clear();
+  TheTransaction().given_up.reset();
 }
 
 void SetRegistryNotice(std::function<void(const std::wstring&)> notice) {

@@ -68,7 +68,9 @@ void SetRegistryNotice(std::function<void(const std::wstring&)> notice);
 // session holds it waits, saying so through the notice after a second, for
 // as long as the user lets it; the user's break (Ctrl-C, host::NoteBreakKey)
 // gives the wait up, and every change of the transaction is then made in
-// memory only, answers false and is said as not kept.
+// memory only, answers false and is said as not kept. So are the changes
+// that follow such a change within a second while the lock is still held
+// (the rest of one command): they do not wait again; a later one does.
 class RegistryTransaction {
  public:
   RegistryTransaction();

@@ -140,7 +140,8 @@ bool ReplacementFile::Prepare(std::wstring_view target) {
   }
   target_ = *real;
   const std::size_t slash = target_.find_last_of('/');
-  RemoveTemporariesOfGoneProcesses(slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash));
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
+  RemoveTemporariesOfGoneProcesses(folder);
   struct stat st {};
   if (stat(target_.c_str(), &st) != 0) {
     if (errno == ENOENT) return true;  // a new file

@@ -436,6 +436,56 @@ TEST_F(CadhostTest, ASessionWaitingForTheRegistryLockSaysSo) {
   EXPECT_NE(Read(dir_ / "registry.txt").find((dir_ / "Support").string()), std::string::npos);
 }
 
+// At the terminal, Ctrl-C while a change waits for the lock gives the change
+// up: it is said as not kept, nothing is saved, and the session goes on.
+TEST_F(CadhostTest, CtrlCGivesUpAChangeWaitingForTheRegistryLock) {
+  host::FileLock held;
+  ASSERT_TRUE(held.Acquire((dir_ / "registry.txt.lock").string(), [](int) { return false; }));
+  int master = -1;
+  const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::chdir(dir_.c_str()) != 0) ::_exit(127);
+    ::execl(CADHOST_PATH, CADHOST_PATH, "--addin", TEST_ADDIN_PATH, "--registry", "registry.txt",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string out;
+  // Reads what cadhost shows until `text` comes (or 20 seconds pass).
+  auto read_until = [&](const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out.find(text) != std::string::npos;
+  };
+  auto type = [&](const std::string& text) {
+    if (::write(master, text.data(), text.size()) != static_cast<ssize_t>(text.size())) ADD_FAILURE();
+  };
+  EXPECT_TRUE(read_until("Command:")) << out;
+  type("tasetpath\n/opt/somewhere\n");
+  EXPECT_TRUE(read_until("Waiting for the lock on registry.txt.lock")) << out;
+  type("\x03");
+  // The command's later changes follow at once: they do not wait again.
+  EXPECT_TRUE(read_until("the new key Software\\CadHost\\Profiles\\Default\\General is not kept "
+                         "(registry.txt.lock: the wait for the lock was given up)"))
+      << out;
+  type("tahello\nX\n");
+  EXPECT_TRUE(read_until("Hello, X.")) << out;
+  EXPECT_EQ(out.find("cadhost: Waiting for the lock"), out.rfind("cadhost: Waiting for the lock")) << out;
+  type("\x04");  // Ctrl-D: the end of the session
+  EXPECT_TRUE(read_until("[TestAddin] unload app")) << out;
+  ::kill(child, SIGKILL);  // no matter how far it got after that
+  ::waitpid(child, nullptr, 0);
+  ::close(master);
+  EXPECT_EQ(Read(dir_ / "registry.txt").find("/opt/somewhere"), std::string::npos);
+}
+
 TEST_F(CadhostTest, TheHostsOwnCommandsCanBeTyped) {
   CadhostRun run = Cadhost("LINE\n0,0\n3,4\n\n_copy\nall\n0,0\n@0,10\nzoom\n\n.Line\n1,1\n!esc\n",
                            "--save out.dxf");

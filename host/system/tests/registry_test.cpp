@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -362,6 +364,7 @@ TEST_F(RegistryTest, AChangeWithoutTheLockIsNeverSaved) {
                         Case{"a transaction, the wait given up", true, false, L"the wait for the lock was given up"},
                         Case{"a lock file that is a folder", false, true, L"Is a directory"}}) {
     SCOPED_TRACE(c.name);
+    Restart();
     said_.clear();
     const std::string before = Read("conf/registry");
     pid_t holder = 0;
@@ -374,16 +377,14 @@ TEST_F(RegistryTest, AChangeWithoutTheLockIsNeverSaved) {
     auto changes = std::async(std::launch::async, [&] {
       std::vector<bool> kept;
       std::vector<std::wstring> failures;
-      if (c.in_transaction) {
-        RegistryTransaction transaction;
-        kept.push_back(SetRegistryString(L"K", L"v", L"new"));
-        failures.push_back(RegistryFailure());
-        kept.push_back(CreateRegistryKey(L"K\\Sub"));
-        failures.push_back(RegistryFailure());
-      } else {
-        kept.push_back(SetRegistryString(L"K", L"v", L"new"));
-        failures.push_back(RegistryFailure());
-      }
+      std::optional<RegistryTransaction> transaction;
+      if (c.in_transaction) transaction.emplace();
+      kept.push_back(SetRegistryString(L"K", L"v", L"new"));
+      failures.push_back(RegistryFailure());
+      // Without a transaction too, a change that follows at once does not
+      // wait again.
+      kept.push_back(CreateRegistryKey(L"K\\Sub"));
+      failures.push_back(RegistryFailure());
       return std::make_pair(kept, failures);
     });
     const bool ended = changes.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
@@ -397,9 +398,11 @@ TEST_F(RegistryTest, AChangeWithoutTheLockIsNeverSaved) {
     }
     EXPECT_EQ(Read("conf/registry"), before);
     EXPECT_TRUE(Said(L"the value v of the key K is not kept")) << SaidText();
-    if (c.in_transaction) {
-      EXPECT_TRUE(Said(L"the new key K\\Sub is not kept")) << SaidText();
-    }
+    EXPECT_TRUE(Said(L"the new key K\\Sub is not kept")) << SaidText();
+    const auto waits = std::count_if(said_.begin(), said_.end(), [](const std::wstring& text) {
+      return text.find(L"Waiting for the lock") != std::wstring::npos;
+    });
+    EXPECT_EQ(waits, c.lock_is_folder ? 0 : 1) << SaidText();
     EXPECT_EQ(GetRegistryString(L"K", L"v"), L"new");  // in memory
     std::filesystem::remove_all(root_ + "/conf/registry.lock");
     ASSERT_TRUE(SetRegistryString(L"K", L"v", L"old"));
