@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,16 +31,28 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // Waits up to `timeout_ms` for the lock on `lock_path`, creating that file
-  // when missing. False when it cannot be opened (a folder, a link, a pipe)
-  // or another holder kept it for the whole time.
-  [[nodiscard]] bool Acquire(const std::string& lock_path, int timeout_ms);
+  // Takes the lock on `lock_path`, creating that file when missing. While
+  // another holds it, `keep_waiting` is asked between tries (every few
+  // milliseconds, given how long the wait has lasted so far) and the wait
+  // goes on for as long as it answers true: there is no time limit, as a
+  // holder that is stopped or slow may still be in the middle of a change.
+  // False when the file cannot be opened (a folder, a link, a pipe) or
+  // `keep_waiting` gave up; Reason() says which.
+  [[nodiscard]] bool Acquire(const std::string& lock_path,
+                             const std::function<bool(int waited_ms)>& keep_waiting);
   void Release();
   bool Held() const { return fd_ >= 0; }
+  // Why the last Acquire() failed, for the user.
+  const std::string& Reason() const { return reason_; }
 
  private:
   int fd_ = -1;
+  std::string reason_;
 };
+
+// Who holds the lock on `lock_path`, as the system tells it: "process 123
+// (cadhost)"; empty when it does not say (nobody, or no /proc/locks).
+std::string FileLockHolder(const std::string& lock_path);
 
 struct FileStamp {
   std::uint64_t device = 0;

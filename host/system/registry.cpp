@@ -1,12 +1,20 @@
 #include "host/system/registry.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 
 #include "host/system/environment.h"
+#include "host/system/events.h"
 #include "host/system/file_lock.h"
 #include "host/system/files.h"
 #include "host/system/replace_file.h"
@@ -35,6 +43,12 @@ struct Store {
   // The file as this process last read or wrote it; another process's save
   // changes it.
   std::optional<FileStamp> seen;
+  // Why the last change failed; empty when it succeeded.
+  std::wstring failure;
+  // Set while the file as last read could not be read whole and no copy of
+  // it could be kept: why. The file is then not saved over.
+  std::wstring not_saved_over;
+  std::function<void(const std::wstring&)> notice;
 };
 
 Store& TheStore() {
@@ -130,9 +144,15 @@ bool Save() {
   text << "; cadhost registry\n";
   WriteKey(text, store.root, L"");
   ReplacementFile out;
-  if (!out.Begin(store.file, store.file + L".new")) return false;
-  out.Write(text.str());
-  if (!out.Commit()) return false;
+  bool saved = out.Begin(store.file, store.file + L".new");
+  if (saved) {
+    out.Write(text.str());
+    saved = out.Commit();
+  }
+  if (!saved) {
+    store.failure = store.file + L": " + DecodeUtf8(out.Reason());
+    return false;
+  }
   store.seen = GetFileStamp(NativeFile());
   return true;
 }
@@ -150,66 +170,149 @@ Key* MakeKey(std::wstring_view path) {
   return key;
 }
 
-bool Load(const std::wstring& file) {
+void Say(const std::wstring& text) {
+  if (TheStore().notice) TheStore().notice(text);
+}
+
+// Reads the store from `file` into the (empty) root. Empty when the file was
+// read whole (a missing file is an empty store); else what could not be
+// read, for the user: the first line that could not, or why the file could
+// not be read at all.
+std::wstring Load(const std::wstring& file) {
   std::optional<std::string> native = NativePath(file);
-  if (!native || IsDirectory(file)) return false;
+  if (!native) return L"it names no file";
+  if (!PathExists(file)) return L"";
+  // A pipe would hold the reader until some writer came, and a device may
+  // never end.
+  if (!IsPlainFile(file)) return L"it is not a plain file (a folder, a pipe, a device or a socket)";
   std::ifstream in(*native, std::ios::binary);
-  if (!in) return !PathExists(file);
-  bool whole = true;
+  if (!in) return L"it cannot be read: " + DecodeUtf8(std::strerror(errno));
+  int first_bad = 0;
+  int bad = 0;
+  int number = 0;
   Key* current = nullptr;
   std::string line;
   while (std::getline(in, line)) {
+    ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == ';') continue;
     std::size_t pos = 1;
+    bool read = false;
     if (line[0] == '[') {
       std::wstring path;
-      if (!Unescape(line, &pos, ']', &path) || pos != line.size() || SplitKey(path).empty()) {
-        whole = false;
-        current = nullptr;
-        continue;
-      }
-      current = MakeKey(path);
+      read = Unescape(line, &pos, ']', &path) && pos == line.size() && !SplitKey(path).empty();
+      current = read ? MakeKey(path) : nullptr;
     } else if (line[0] == '"' && current != nullptr) {
       std::wstring name, value;
-      if (!Unescape(line, &pos, '"', &name) || pos + 1 >= line.size() || line[pos] != '=' ||
-          line[pos + 1] != '"') {
-        whole = false;
-        continue;
-      }
+      read = Unescape(line, &pos, '"', &name) && pos + 1 < line.size() && line[pos] == '=' &&
+             line[pos + 1] == '"';
       pos += 2;
-      if (!Unescape(line, &pos, '"', &value) || pos != line.size()) {
-        whole = false;
-        continue;
-      }
-      current->values[UpperAscii(name)] = {name, value};
-    } else {
-      whole = false;
+      read = read && Unescape(line, &pos, '"', &value) && pos == line.size();
+      if (read) current->values[UpperAscii(name)] = {name, value};
     }
+    if (!read && bad++ == 0) first_bad = number;
   }
-  return whole;
+  if (in.bad()) return L"it cannot be read: " + DecodeUtf8(std::strerror(errno));
+  if (bad == 0) return L"";
+  std::wstring problem = L"line " + std::to_wstring(first_bad);
+  if (bad > 1) problem += L" and " + std::to_wstring(bad - 1) + (bad == 2 ? L" other" : L" others");
+  return problem + L" could not be read";
 }
 
-// Reads the file again when another process saved it since this one last
-// read or wrote it, so that what it reads and what it changes is the newest
-// store.
+// True when both files hold the same bytes.
+bool SameContent(const std::string& a, const std::string& b) {
+  struct stat first {}, second {};
+  if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0 || !S_ISREG(first.st_mode) ||
+      !S_ISREG(second.st_mode) || first.st_size != second.st_size)
+    return false;
+  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+  std::vector<char> bx(1 << 16), by(1 << 16);
+  while (x && y) {
+    x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
+    y.read(by.data(), static_cast<std::streamsize>(by.size()));
+    if (x.gcount() != y.gcount() || !std::equal(bx.begin(), bx.begin() + x.gcount(), by.begin())) return false;
+  }
+  return x.eof() && y.eof();
+}
+
+// Keeps a file that could not be read whole beside it, as FILE.damaged (or
+// FILE.damaged-2, ...), before the store is saved over it: a copy that holds
+// the same bytes already is kept as it is, so one damaged file left as it is
+// makes one copy however often it is read. The copy's path, or empty when
+// none could be made.
+std::wstring KeepDamagedCopy(const std::wstring& file) {
+  const std::optional<std::string> native = NativePath(file);
+  if (!native) return L"";
+  for (int n = 1; n <= 100; ++n) {
+    const std::wstring copy = file + L".damaged" + (n == 1 ? L"" : L"-" + std::to_wstring(n));
+    // Another session reading the same file may make the same copy at the
+    // same moment: its copy serves as well.
+    if (!PathExists(copy) && CopyFile(file, copy, false)) return copy;
+    if (!PathExists(copy)) return L"";
+    const std::optional<std::string> native_copy = NativePath(copy);
+    if (native_copy && SameContent(*native, *native_copy)) return copy;
+  }
+  return L"";
+}
+
+// What Read() found: what could not be read (empty when the file was read
+// whole) and where the file as it was is kept (empty when nowhere).
+struct Damage {
+  std::wstring problem;
+  std::wstring copy;
+};
+
+// Reads the file into the store as it is now, from an empty store. What
+// cannot be read whole is kept aside as a copy before anything saves over
+// it; where no copy can be made, the file is not saved over. Both are said.
+Damage Read() {
+  Store& store = TheStore();
+  store.root = Key();
+  store.not_saved_over.clear();
+  const std::wstring problem = Load(store.file);
+  if (problem.empty()) return {};
+  const bool plain = IsPlainFile(store.file);
+  const std::wstring copy = plain ? KeepDamagedCopy(store.file) : L"";
+  std::wstring said = L"The registry file " + store.file + L" could not be read whole (" + problem +
+                      L"); what could be read is used. ";
+  if (copy.empty()) {
+    store.not_saved_over = problem + (plain ? L"; no copy of it could be kept, so it is not saved over" : L"");
+    said += plain ? L"No copy of it could be kept, so it is not saved over: no change to the store is kept."
+                  : L"It is not saved over: no change to the store is kept.";
+  } else {
+    said += L"The file as it was is kept as " + copy + L".";
+  }
+  Say(said);
+  return {problem, copy};
+}
+
+// Reads the file again when another process saved it (or it was changed
+// otherwise) since this one last read or wrote it, so that what it reads and
+// what it changes is the newest store.
 void Refresh() {
   Store& store = TheStore();
   if (store.file.empty()) return;
   std::optional<FileStamp> stamp = GetFileStamp(NativeFile());
   if (stamp == store.seen) return;
-  store.root = Key();
-  (void)Load(store.file);
+  (void)Read();
   store.seen = stamp;
 }
 
-// How long a change waits for another process's change to the file.
-constexpr int kLockWaitMs = 10'000;
+// After a change has waited this long for another session's lock, the wait
+// is said.
+constexpr int kLockNoticeMs = 1'000;
+// A wait the user gave up covers the changes that follow it this closely
+// (the rest of one command): they do not wait again.
+constexpr auto kGiveUpCovers = std::chrono::seconds(1);
 
-// The lock of the transaction in progress, and how many are nested.
+// The lock of the transaction in progress, how many are nested, and why the
+// lock could not be had (empty when it is held, or no file is used); and
+// when the user last gave up a wait for the lock.
 struct Transaction {
   FileLock lock;
   int depth = 0;
+  std::wstring failure;
+  std::optional<std::chrono::steady_clock::time_point> given_up;
 };
 
 Transaction& TheTransaction() {
@@ -217,43 +320,72 @@ Transaction& TheTransaction() {
   return transaction;
 }
 
-// Takes the file's lock and reads the newest store. A lock that cannot be
-// had (a folder this user may not write, a holder that hangs) does not stop
-// the changes: they are made and saved as they would be by a session alone.
-void Begin(FileLock* lock) {
+// Takes the file's lock and reads the newest store. While another session
+// holds the lock the change waits, saying so after a moment, for as long as
+// the user lets it: the user's break (Ctrl-C) gives it up, and with it the
+// changes that follow straight away. Empty when the lock is held (or no
+// file is used); else why not, as RegistryFailure says it. Without the lock
+// nothing is saved.
+std::wstring Begin(FileLock* lock) {
   Store& store = TheStore();
-  if (store.file.empty()) return;
+  if (store.file.empty()) return L"";
   const std::size_t cut = store.file.find_last_of(L"/\\");
   if (cut != std::wstring::npos && cut > 0) (void)CreateFolders(store.file.substr(0, cut));
-  (void)lock->Acquire(NativeFile(L".lock"), kLockWaitMs);
+  const std::string lock_path = NativeFile(L".lock");
+  std::optional<std::chrono::steady_clock::time_point>& given_up = TheTransaction().given_up;
+  const bool follows_a_give_up = given_up && std::chrono::steady_clock::now() - *given_up < kGiveUpCovers;
+  bool gave_up = false;
+  bool said = false;
+  const bool held = lock->Acquire(lock_path, [&](int waited_ms) {
+    if (follows_a_give_up || TakeBreakKey()) {
+      gave_up = true;
+      return false;
+    }
+    if (!said && waited_ms >= kLockNoticeMs) {
+      said = true;
+      const std::string holder = FileLockHolder(lock_path);
+      Say(L"Waiting for the lock on " + store.file + L".lock, held by " +
+          (holder.empty() ? std::wstring(L"another program") : DecodeUtf8(holder)) +
+          L"; Ctrl-C gives up the change.");
+    }
+    return true;
+  });
+  if (gave_up) given_up = std::chrono::steady_clock::now();
+  if (!held) return store.file + L".lock: " + DecodeUtf8(lock->Reason());
   Refresh();
+  return L"";
+}
+
+// A change made in memory only: `why` is what RegistryFailure says.
+bool NotKept(const std::wstring& what, const std::wstring& why, bool say) {
+  TheStore().failure = why;
+  if (say)
+    Say(L"The registry file " + TheStore().file + L" was not changed: " + what + L" is not kept (" + why +
+        L").");
+  return false;
 }
 
 // Makes one change to the store: under the file's lock, on the newest store
 // (read again when another session saved it), then saved before the lock
 // is let go. `change` answers false when there is nothing to change (a key
-// that does not exist); nothing is saved then.
+// that does not exist); nothing is saved then. `what` names the change for
+// the user ("the value ACAD of the key ...").
 // Within a transaction the lock is the transaction's.
+// The change stays in memory and the call answers false, with the reason
+// for RegistryFailure, when the lock could not be had (said, as the user
+// gave up the wait), the file is damaged and could not be kept aside, or
+// the save failed.
 template <typename Change>
-bool Update(Change change) {
+bool Update(const std::wstring& what, Change change) {
   Store& store = TheStore();
+  store.failure.clear();
   if (store.file.empty()) return change();
   FileLock lock;
-  if (TheTransaction().depth == 0) Begin(&lock);
+  const std::wstring unlocked = TheTransaction().depth > 0 ? TheTransaction().failure : Begin(&lock);
   if (!change()) return false;
+  if (!unlocked.empty()) return NotKept(what, unlocked, true);
+  if (!store.not_saved_over.empty()) return NotKept(what, store.file + L": " + store.not_saved_over, false);
   return Save();
-}
-
-// Copies a file that could not be read whole beside it, as FILE.damaged (or
-// FILE.damaged-2, ...), before the store is saved over it. The copy's path,
-// or empty when none could be made.
-std::wstring KeepDamagedCopy(const std::wstring& file) {
-  for (int n = 1; n <= 100; ++n) {
-    const std::wstring copy = file + L".damaged" + (n == 1 ? L"" : L"-" + std::to_wstring(n));
-    if (PathExists(copy)) continue;
-    return CopyFile(file, copy, false) ? copy : L"";
-  }
-  return L"";
 }
 
 }  // namespace
@@ -262,20 +394,32 @@ bool UseRegistryFile(std::wstring_view path, std::wstring* damaged_copy) {
   UseMemoryRegistry();
   Store& store = TheStore();
   store.file = std::wstring(path);
+  store.failure.clear();
   store.seen = GetFileStamp(NativeFile());
-  if (Load(store.file)) return true;
-  const std::wstring copy = PathExists(store.file) ? KeepDamagedCopy(store.file) : L"";
-  if (damaged_copy) *damaged_copy = copy;
+  const Damage damage = Read();
+  if (damage.problem.empty()) return true;
+  store.failure = store.file + L": " + (damage.copy.empty() ? store.not_saved_over : damage.problem);
+  if (damaged_copy) *damaged_copy = damage.copy;
   return false;
 }
 
 void UseMemoryRegistry() {
-  TheStore().root = Key();
-  TheStore().file.clear();
-  TheStore().seen.reset();
+  Store& store = TheStore();
+  store.root = Key();
+  store.file.clear();
+  store.seen.reset();
+  store.failure.clear();
+  store.not_saved_over.clear();
+  TheTransaction().given_up.reset();
+}
+
+void SetRegistryNotice(std::function<void(const std::wstring&)> notice) {
+  TheStore().notice = std::move(notice);
 }
 
 std::wstring RegistryFile() { return TheStore().file; }
+
+std::wstring RegistryFailure() { return TheStore().failure; }
 
 std::wstring DefaultRegistryFile() {
   std::optional<std::wstring> base = GetEnvironmentVariable(L"XDG_CONFIG_HOME");
@@ -288,7 +432,8 @@ std::wstring DefaultRegistryFile() {
 }
 
 RegistryTransaction::RegistryTransaction() {
-  if (TheTransaction().depth++ == 0) Begin(&TheTransaction().lock);
+  Transaction& transaction = TheTransaction();
+  if (transaction.depth++ == 0) transaction.failure = Begin(&transaction.lock);
 }
 
 RegistryTransaction::~RegistryTransaction() {
@@ -302,7 +447,7 @@ bool RegistryKeyExists(std::wstring_view key) {
 
 bool CreateRegistryKey(std::wstring_view key) {
   if (SplitKey(key).empty()) return false;
-  return Update([&] {
+  return Update(L"the new key " + std::wstring(key), [&] {
     MakeKey(key);
     return true;
   });
@@ -313,7 +458,7 @@ bool DeleteRegistryKey(std::wstring_view key) {
   if (parts.empty()) return false;
   const std::wstring last = parts.back();
   parts.pop_back();
-  return Update([&] {
+  return Update(L"the deletion of the key " + std::wstring(key), [&] {
     Key* parent = &TheStore().root;
     for (const std::wstring& part : parts) {
       auto it = parent->subkeys.find(UpperAscii(part));
@@ -326,7 +471,7 @@ bool DeleteRegistryKey(std::wstring_view key) {
 
 bool CopyRegistryKey(std::wstring_view from, std::wstring_view to) {
   if (SplitKey(from).empty() || SplitKey(to).empty()) return false;
-  return Update([&] {
+  return Update(L"the copy of the key " + std::wstring(from) + L" as " + std::wstring(to), [&] {
     const Key* source = Find(from);
     if (source == nullptr || Find(to)) return false;
     std::vector<std::wstring> parts = SplitKey(to);
@@ -352,7 +497,7 @@ std::optional<std::wstring> GetRegistryString(std::wstring_view key, std::wstrin
 
 bool SetRegistryString(std::wstring_view key, std::wstring_view name, std::wstring_view value) {
   if (SplitKey(key).empty()) return false;
-  return Update([&] {
+  return Update(L"the value " + std::wstring(name) + L" of the key " + std::wstring(key), [&] {
     Key* k = Find(key);
     if (k == nullptr) return false;
     auto& entry = k->values[UpperAscii(name)];
@@ -364,7 +509,7 @@ bool SetRegistryString(std::wstring_view key, std::wstring_view name, std::wstri
 
 bool DeleteRegistryValue(std::wstring_view key, std::wstring_view name) {
   if (SplitKey(key).empty()) return false;
-  return Update([&] {
+  return Update(L"the deletion of the value " + std::wstring(name) + L" of the key " + std::wstring(key), [&] {
     Key* k = Find(key);
     return k != nullptr && k->values.erase(UpperAscii(name)) != 0;
   });

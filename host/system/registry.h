@@ -9,7 +9,8 @@
 // Until UseRegistryFile names a file the store lives in memory only. With a
 // file, it is read at once and written again after every change, through a
 // temporary file renamed over it, so a failed write leaves the old file
-// whole; the change is then still made in memory and the call answers false.
+// whole (and the file keeps its mode); the change is then still made in
+// memory and the call answers false, and RegistryFailure says why.
 //
 // Several sessions may use one file at once. Each change is made under a
 // lock on the file (file_lock.h) to the newest store: when another session
@@ -19,6 +20,7 @@
 // Process-wide state, used from one thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,14 @@ inline constexpr wchar_t kCurrentUserRootName[] = L"HKEY_CURRENT_USER";
 // what could be read is kept, and the file as it was is copied beside it
 // (PATH.damaged, or PATH.damaged-2, ...) before anything is saved over it:
 // `damaged_copy` gets the copy's path, or empty when no copy could be made.
+// A copy that holds the same bytes already serves: a damaged file read at
+// every start is copied once. Where no copy can be made (a full disk), or
+// the path names no plain file (a pipe, a device), the file is never saved
+// over: changes are made in memory only and answer false, until the file
+// is read whole again. The same holds whenever the file is read again
+// while the program runs (another program saved it, or it was edited).
+// What could not be read (the first line) and what became of the file is
+// said through the notice (SetRegistryNotice), and RegistryFailure says it.
 bool UseRegistryFile(std::wstring_view path, std::wstring* damaged_copy = nullptr);
 // An empty store in memory only.
 void UseMemoryRegistry();
@@ -43,12 +53,24 @@ std::wstring RegistryFile();
 // $HOME/.config/cadhost/registry; empty when neither is set.
 std::wstring DefaultRegistryFile();
 
+// Where the store says what the user must know while it works: a file that
+// could not be read whole and what became of it, a change that waits for
+// another session's lock, a change given up. The program shows it; without
+// one nothing is said.
+void SetRegistryNotice(std::function<void(const std::wstring&)> notice);
+
 // Reads and changes made as one step: from its making to its end no other
 // session changes the store, so a value read, changed and written back
 // (a support path with a folder added) keeps what others wrote before it,
 // and what others write comes after. One made while another is alive joins
 // it. Keep it short, and never across a question to the user: others wait
-// for it (at most ten seconds, then they go on without it).
+// for it. A change never saves without the lock: one made while another
+// session holds it waits, saying so through the notice after a second, for
+// as long as the user lets it; the user's break (Ctrl-C, host::NoteBreakKey)
+// gives the wait up, and every change of the transaction is then made in
+// memory only, answers false and is said as not kept. So are the changes
+// that follow such a change within a second while the lock is still held
+// (the rest of one command): they do not wait again; a later one does.
 class RegistryTransaction {
  public:
   RegistryTransaction();
@@ -75,5 +97,10 @@ bool DeleteRegistryValue(std::wstring_view key, std::wstring_view name);
 // Names of the subkeys and of the values of a key, case ignored in order.
 std::vector<std::wstring> RegistrySubkeys(std::wstring_view key);
 std::vector<std::wstring> RegistryValueNames(std::wstring_view key);
+
+// Why the last change (or UseRegistryFile) failed, for the user: the file
+// and the reason, "PATH: reason", with the system's own words where a system
+// call failed ("No space left on device"). Empty when it succeeded.
+std::wstring RegistryFailure();
 
 }  // namespace host

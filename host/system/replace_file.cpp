@@ -2,11 +2,14 @@
 // buffered writes through stdio, then rename(2) or link(2).
 #include "host/system/replace_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "host/system/fault.h"
@@ -65,6 +68,51 @@ const char* NotAFileReason(mode_t mode) {
   return "it is not a plain file";
 }
 
+// The number that stands for this process in temporary names.
+unsigned NameProcess() { return g_name_process ? *g_name_process : static_cast<unsigned>(getpid()); }
+
+// The process number of a temporary name made by CreateUnique(),
+// "NAME.~PID-N.tmp"; none for any other name.
+std::optional<pid_t> TemporaryNameProcess(std::string_view name) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() <= kEnd.size() || name.substr(name.size() - kEnd.size()) != kEnd) return std::nullopt;
+  name.remove_suffix(kEnd.size());
+  const std::size_t start = name.rfind(".~");
+  if (start == std::string_view::npos || start == 0) return std::nullopt;
+  const std::string_view numbers = name.substr(start + 2);
+  const std::size_t dash = numbers.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::string_view pid = numbers.substr(0, dash);
+  const std::string_view count = numbers.substr(dash + 1);
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(pid) || !digits(count)) return std::nullopt;
+  const unsigned long long value = std::stoull(std::string(pid));
+  if (value == 0 || value > static_cast<unsigned long long>(INT_MAX)) return std::nullopt;
+  return static_cast<pid_t>(value);
+}
+
+// Removes from `folder` the temporary files that processes killed between
+// Begin() and Commit() left there. Only plain files of the temporary names'
+// form count, and only where no process of that number exists at all: a
+// number taken again by another program, or a process this one may not
+// signal, keeps its files.
+void RemoveTemporariesOfGoneProcesses(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const unsigned own = NameProcess();
+  while (const dirent* entry = readdir(dir)) {
+    const std::optional<pid_t> pid = TemporaryNameProcess(entry->d_name);
+    if (!pid || static_cast<unsigned>(*pid) == own) continue;
+    if (kill(*pid, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)unlink(path.c_str());
+  }
+  closedir(dir);
+}
+
 }  // namespace
 
 void ReplacementFile::SystemFailure() {
@@ -91,6 +139,9 @@ bool ReplacementFile::Prepare(std::wstring_view target) {
     return false;
   }
   target_ = *real;
+  const std::size_t slash = target_.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
+  RemoveTemporariesOfGoneProcesses(folder);
   struct stat st {};
   if (stat(target_.c_str(), &st) != 0) {
     if (errno == ENOENT) return true;  // a new file
@@ -123,8 +174,7 @@ bool ReplacementFile::Prepare(std::wstring_view target) {
 }
 
 bool ReplacementFile::CreateUnique() {
-  const std::string pid =
-      g_name_process ? std::to_string(*g_name_process) : std::to_string(getpid());
+  const std::string pid = std::to_string(NameProcess());
   // Private until the old file's mode is given to it at the commit.
   const mode_t mode = old_ ? 0600 : 0666;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -156,10 +206,27 @@ bool ReplacementFile::Begin(std::wstring_view target, std::wstring_view temporar
   // another file system than the file replaced.
   if (target_ != *native_target) return CreateUnique();
   temporary_ = *native_temporary;
-  const int fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+  // Without waiting: a pipe of that name would hold open() until a reader
+  // came. What is opened must be a plain file, then written as usual.
+  const int fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
                       old_ ? 0600 : 0666);
+  struct stat st {};
+  const char* refused = nullptr;
   if (fd < 0) {
-    reason_ = std::string("cannot create a temporary file: ") + std::strerror(errno);
+    // ENXIO: a pipe that no one reads, or a socket.
+    const int error = errno;
+    refused = error == ENXIO && lstat(temporary_.c_str(), &st) == 0 ? NotAFileReason(st.st_mode)
+                                                                     : std::strerror(error);
+  } else if (fstat(fd, &st) != 0) {
+    refused = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    refused = NotAFileReason(st.st_mode);
+  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    refused = std::strerror(errno);
+  }
+  if (refused != nullptr) {
+    reason_ = std::string("cannot create a temporary file: ") + refused;
+    if (fd >= 0) close(fd);
     temporary_.clear();
     return false;
   }

@@ -24,7 +24,14 @@
 //    A fixed temporary name (the second Begin()) is then not used; a new
 //    name beside the file pointed to is made instead.
 // A target that is a folder, a device, a pipe (FIFO) or a socket, or a link
-// to one, is refused and stays as it is.
+// to one, is refused and stays as it is; so is a fixed temporary name that
+// is one of those (refused at once: a pipe is never waited on).
+//
+// Temporary files are named "NAME.~PID-N.tmp" after the target, this
+// process's id and a count. A process killed before its commit leaves its
+// file behind: every Begin() removes, from the folder it writes in, the
+// files of that form whose process no longer exists (no process of that
+// number at all; a number in use again keeps its files).
 //
 // Reason() says why the last Begin() or commit failed, for the user: the
 // system's own words for a failed system call ("No space left on device"),

@@ -124,27 +124,27 @@ int main(int argc, char** argv) {
   cadhost::Screen screen(verbose, !on_terminal);
   // The registry store (profiles and their support paths) survives runs.
   const std::wstring registry = registry_path.empty() ? host::DefaultRegistryFile() : host::WidePath(registry_path);
-  // A folder of that name would take no store: every change of the run would
-  // be lost without a word.
-  if (!registry.empty() && host::IsDirectory(registry)) {
-    std::fprintf(stderr, "cadhost: the registry file %s is a folder\n", Encode(registry).c_str());
+  // A folder of that name would take no store, and a pipe or a device would
+  // hold the reader or take nothing: every change of the run would be lost,
+  // or the run would hang, without a word.
+  if (!registry.empty() && host::PathExists(registry) && !host::IsPlainFile(registry)) {
+    std::fprintf(stderr, "cadhost: the registry file %s is %s\n", Encode(registry).c_str(),
+                 host::IsDirectory(registry) ? "a folder" : "not a plain file (a pipe, a device or a socket)");
     return 1;
   }
-  std::wstring damaged_copy;
-  if (!registry.empty() && !host::UseRegistryFile(registry, &damaged_copy)) {
-    // The next change saves the store over the file: the user's profiles as
-    // they were stay in the copy, and the user is told where.
-    const std::wstring said =
-        L"The registry file " + registry + L" could not be read whole; what could be read is used. " +
-        (damaged_copy.empty() ? std::wstring(L"No copy of it could be kept.")
-                              : L"The file as it was is kept as " + damaged_copy + L".");
+  // What the store says while it works (a damaged file and what became of
+  // it, a wait for another session's lock, a change given up) is said at
+  // once on stderr, and on the command line.
+  host::SetRegistryNotice([](const std::wstring& said) {
     std::fprintf(stderr, "cadhost: %s\n", Encode(said).c_str());
     host::Print(said + L"\n");
-  }
+  });
+  if (!registry.empty()) (void)host::UseRegistryFile(registry);
   for (const std::string& s : support) host::AddSessionSupportFolder(host::WidePath(s));
   for (const std::string& s : profile_support) {
     if (!AddProfileSupportFolder(s))
-      std::fprintf(stderr, "cadhost: the registry store could not keep %s on the support path\n", s.c_str());
+      std::fprintf(stderr, "cadhost: the registry store could not keep %s on the support path: %s\n", s.c_str(),
+                   Encode(host::RegistryFailure()).c_str());
   }
 
   // The script, when there is one, goes into the queue at once: each consumer

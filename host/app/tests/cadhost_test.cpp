@@ -1,7 +1,9 @@
 // cadhost end to end: the program, the test add-in and a script.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,13 +11,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "host/db/database.h"
 #include "host/db/drawing_file.h"
+#include "host/system/file_lock.h"
 #include "host/system/files.h"
 
 namespace fs = std::filesystem;
@@ -370,6 +375,115 @@ TEST_F(CadhostTest, AFailedSaveInAScriptEndsAsAFailedSaveOptionDoes) {
   EXPECT_EQ(folder.exit_code, 1);
   EXPECT_NE(folder.err.find("store is a folder"), std::string::npos) << folder.err;
   EXPECT_EQ(folder.out.find("Hello"), std::string::npos);
+}
+
+// A store that cannot be used is said with the file and the reason: a pipe
+// is refused at once (never waited on), a change the file cannot take names
+// the file and why, and a damaged file names its first bad line and where
+// it is kept.
+TEST_F(CadhostTest, RegistryStoreProblemsAreSaidWithTheFileAndTheReason) {
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  auto piped = std::async(std::launch::async, [&] { return Cadhost("tahello\nX\n", "--registry pipe"); });
+  if (piped.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "cadhost waits on the pipe";
+    const int writer = ::open((dir_ / "pipe").c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  }
+  CadhostRun pipe = piped.get();
+  EXPECT_EQ(pipe.exit_code, 1);
+  EXPECT_NE(pipe.err.find("the registry file pipe is not a plain file"), std::string::npos) << pipe.err;
+
+  std::ofstream(dir_ / "registry.txt") << "; cadhost registry\n";
+  fs::permissions(dir_ / "registry.txt", fs::perms::owner_read | fs::perms::group_read);
+  fs::create_directories(dir_ / "Support");
+  CadhostRun read_only = Cadhost("tahello\nX\n", "--profile-support Support");
+  EXPECT_NE(read_only.err.find("could not keep Support on the support path: registry.txt: the file is read-only"),
+            std::string::npos)
+      << read_only.err;
+
+  fs::permissions(dir_ / "registry.txt", fs::perms::owner_write, fs::perm_options::add);
+  std::ofstream(dir_ / "registry.txt") << "[Software]\nnot a line of the store\n";
+  CadhostRun damaged = Cadhost("tahello\nX\n");
+  const std::string said =
+      "The registry file registry.txt could not be read whole (line 2 could not be read); what could be read is "
+      "used. The file as it was is kept as registry.txt.damaged.";
+  EXPECT_NE(damaged.err.find("cadhost: " + said), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.out.find(said), std::string::npos) << damaged.out;
+}
+
+// A session that finds the store's lock held says so on stderr while it
+// waits, saves nothing meanwhile, and keeps its change once the lock is
+// free.
+TEST_F(CadhostTest, ASessionWaitingForTheRegistryLockSaysSo) {
+  fs::create_directories(dir_ / "Support");
+  host::FileLock held;  // this test's process holds the lock
+  ASSERT_TRUE(held.Acquire((dir_ / "registry.txt.lock").string(), [](int) { return false; }));
+  auto run = std::async(std::launch::async, [&] { return Cadhost("tahello\nX\n", "--profile-support Support"); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::string err;
+  while (err.find("Waiting for the lock") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    err = Read(dir_ / "err.txt");
+  }
+  EXPECT_NE(err.find("cadhost: Waiting for the lock on registry.txt.lock, held by process " +
+                     std::to_string(::getpid())),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(fs::exists(dir_ / "registry.txt")) << "saved without the lock";
+  held.Release();
+  CadhostRun done = run.get();
+  EXPECT_EQ(done.exit_code, 0) << done.err;
+  EXPECT_NE(Read(dir_ / "registry.txt").find((dir_ / "Support").string()), std::string::npos);
+}
+
+// At the terminal, Ctrl-C while a change waits for the lock gives the change
+// up: it is said as not kept, nothing is saved, and the session goes on.
+TEST_F(CadhostTest, CtrlCGivesUpAChangeWaitingForTheRegistryLock) {
+  host::FileLock held;
+  ASSERT_TRUE(held.Acquire((dir_ / "registry.txt.lock").string(), [](int) { return false; }));
+  int master = -1;
+  const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::chdir(dir_.c_str()) != 0) ::_exit(127);
+    ::execl(CADHOST_PATH, CADHOST_PATH, "--addin", TEST_ADDIN_PATH, "--registry", "registry.txt",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string out;
+  // Reads what cadhost shows until `text` comes (or 20 seconds pass).
+  auto read_until = [&](const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out.find(text) != std::string::npos;
+  };
+  auto type = [&](const std::string& text) {
+    if (::write(master, text.data(), text.size()) != static_cast<ssize_t>(text.size())) ADD_FAILURE();
+  };
+  EXPECT_TRUE(read_until("Command:")) << out;
+  type("tasetpath\n/opt/somewhere\n");
+  EXPECT_TRUE(read_until("Waiting for the lock on registry.txt.lock")) << out;
+  type("\x03");
+  // The command's later changes follow at once: they do not wait again.
+  EXPECT_TRUE(read_until("the new key Software\\CadHost\\Profiles\\Default\\General is not kept "
+                         "(registry.txt.lock: the wait for the lock was given up)"))
+      << out;
+  type("tahello\nX\n");
+  EXPECT_TRUE(read_until("Hello, X.")) << out;
+  EXPECT_EQ(out.find("cadhost: Waiting for the lock"), out.rfind("cadhost: Waiting for the lock")) << out;
+  type("\x04");  // Ctrl-D: the end of the session
+  EXPECT_TRUE(read_until("[TestAddin] unload app")) << out;
+  ::kill(child, SIGKILL);  // no matter how far it got after that
+  ::waitpid(child, nullptr, 0);
+  ::close(master);
+  EXPECT_EQ(Read(dir_ / "registry.txt").find("/opt/somewhere"), std::string::npos);
 }
 
 TEST_F(CadhostTest, TheHostsOwnCommandsCanBeTyped) {

@@ -5,13 +5,19 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -304,6 +310,79 @@ TEST_F(ReplaceFileTest, ATargetThatIsNoPlainFileIsRefusedAndKept) {
   for (const std::wstring& name : Names())
     EXPECT_EQ(name.find(L"tmp"), std::wstring::npos) << EncodeUtf8(name);
   if (!device) GTEST_SKIP() << "no device node can be made here: the device cases did not run";
+}
+
+// A process killed between Begin() and Commit() leaves its temporary file;
+// the next write in that folder, by either form of Begin(), removes it. Only
+// plain files of the temporary names' form whose process is gone go.
+TEST_F(ReplaceFileTest, TheNextWriteRemovesTemporariesOfKilledProcesses) {
+  // A process killed in the middle of a save: its id names no process now.
+  const pid_t killed = fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    ReplacementFile out;
+    if (out.Begin(Path("a.dxf")) && out.Write("half a drawing")) raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::wstring gone = std::to_wstring(killed);
+  std::vector<std::wstring> left = Names();
+  ASSERT_EQ(left.size(), 1u);
+  const std::wstring killed_temporary = left[0];
+  ASSERT_EQ(killed_temporary.rfind(L"a.dxf.~" + gone + L"-", 0), 0u) << EncodeUtf8(killed_temporary);
+  const std::string dead = EncodeUtf8(gone);
+  ASSERT_EQ(::mkdir((root_ + "/sub").c_str(), 0755), 0);
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "fixed temporary" : "new temporary");
+    for (const std::string& name : {"b.ini.~" + dead + "-3.tmp", "sub/c.ini.~" + dead + "-0.tmp",
+                                    // Kept: a living process's, and names of another form.
+                                    std::string("d.ini.~1-0.tmp"), "e.ini.~" + dead + "-x.tmp",
+                                    ".~" + dead + "-0.tmp", "f.ini.~" + dead + "-0.tmp.bak",
+                                    "g.ini.~" + dead + "0.tmp"})
+      Write(name, "left");
+    std::filesystem::create_directories(root_ + "/h.~" + dead + "-0.tmp");
+    ASSERT_TRUE(Replace("t.ini", "new", fixed));
+    std::vector<std::wstring> names = Names();
+    std::sort(names.begin(), names.end());
+    std::vector<std::wstring> expected = {L".~" + gone + L"-0.tmp", L"d.ini.~1-0.tmp", L"e.ini.~" + gone + L"-x.tmp",
+                                          L"f.ini.~" + gone + L"-0.tmp.bak", L"g.ini.~" + gone + L"0.tmp",
+                                          L"h.~" + gone + L"-0.tmp", L"sub", L"t.ini"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(Names("sub"), std::vector<std::wstring>{L"c.ini.~" + gone + L"-0.tmp"});  // another folder
+  }
+}
+
+// A fixed temporary name that is a pipe is refused at once, whether or not
+// something reads the pipe, and stays a pipe; the target is kept.
+TEST_F(ReplaceFileTest, AFixedTemporaryThatIsAPipeIsRefusedWithoutWaiting) {
+  Write("t.ini", "old");
+  const std::string pipe = root_ + "/t.ini.new";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const bool read : {false, true}) {
+    SCOPED_TRACE(read ? "a reader on the pipe" : "no reader");
+    const int reader = read ? ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    auto replacing = std::async(std::launch::async, [&] {
+      ReplacementFile out;
+      const bool begun = out.Begin(Path("t.ini"), Path("t.ini.new"));
+      return std::make_pair(begun, out.Reason());
+    });
+    if (replacing.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "Begin() waits on the pipe";
+      const int unblock = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+      if (unblock >= 0) ::close(unblock);
+    }
+    const auto [begun, reason] = replacing.get();
+    if (reader >= 0) ::close(reader);
+    EXPECT_FALSE(begun);
+    EXPECT_EQ(reason, "cannot create a temporary file: it is a pipe (FIFO), not a file");
+    struct stat st {};
+    ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(Read("t.ini"), "old");
+  }
 }
 
 TEST_F(ReplaceFileTest, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
