@@ -3,8 +3,52 @@
 #include <optional>
 
 #include "host/system/files.h"
+#include "host/system/process.h"
 #include "host/system/profiles.h"
 #include "host/system/registry.h"
+
+namespace {
+
+enum class Owner {
+  kNone,         // no process recorded (made by an older version, or its maker was stopped before it could say)
+  kThisProcess,  // an earlier switch of this session, over
+  kEnded,        // a session that has ended
+  kRunning,      // a session that may still be using it
+};
+
+Owner TempProfileOwner() {
+  const std::optional<std::wstring> owner =
+      host::GetRegistryString(host::ProfileKey(kTempProfileName), kTempProfileOwnerValue);
+  if (!owner) return Owner::kNone;
+  if (*owner == host::ProcessIdentity()) return Owner::kThisProcess;
+  return host::ProcessEnded(*owner) ? Owner::kEnded : Owner::kRunning;
+}
+
+bool TempProfileIsCurrent() { return host::SameNameIgnoringCase(host::CurrentProfileName(), kTempProfileName); }
+
+// A temporary profile that nobody uses: not current, and not one that a
+// session that may still run has just made (it is about to make it current).
+bool TempProfileMayGo() {
+  return host::ProfileExists(kTempProfileName) && !TempProfileIsCurrent() && TempProfileOwner() != Owner::kRunning;
+}
+
+}  // namespace
+
+std::wstring ClearLeftoverTempProfile() {
+  if (!host::ProfileExists(kTempProfileName)) return std::wstring();
+  if (!TempProfileIsCurrent()) {
+    if (TempProfileMayGo()) (void)host::DeleteProfile(kTempProfileName);
+    return std::wstring();
+  }
+  if (TempProfileOwner() != Owner::kEnded) return std::wstring();
+  const std::optional<std::wstring> kept =
+      host::GetRegistryString(host::ProfileKey(kTempProfileName), kTempProfileKeptValue);
+  if (!kept || host::SameNameIgnoringCase(*kept, kTempProfileName) || !host::ProfileExists(*kept) ||
+      !host::MakeProfileCurrent(*kept))
+    return std::wstring();
+  (void)host::DeleteProfile(kTempProfileName);
+  return host::CurrentProfileName();
+}
 
 bool ProfileSwitch::SwitchToTempProfile(std::wstring* profileKey) {
   profileKey->clear();
@@ -12,12 +56,16 @@ bool ProfileSwitch::SwitchToTempProfile(std::wstring* profileKey) {
   if (!key) return false;
   *profileKey = *key;
   // A leftover of an earlier run that ended badly; it may well not exist.
-  if (host::ProfileExists(kTempProfileName) &&
-      !host::SameNameIgnoringCase(host::CurrentProfileName(), kTempProfileName))
-    (void)host::DeleteProfile(kTempProfileName);
+  if (TempProfileMayGo()) (void)host::DeleteProfile(kTempProfileName);
   switched_ = true;
   if (host::ProfileExists(kTempProfileName)) return false;
-  if (!host::CopyProfile(profile_, kTempProfileName, kTempProfileDescription)) return false;
+  // Whose the copy is, before it is made current: a later session that
+  // finds it current after this process ended puts the user's profile back.
+  const std::wstring temp = host::ProfileKey(kTempProfileName);
+  if (!host::CopyProfile(profile_, kTempProfileName, kTempProfileDescription) ||
+      !host::SetRegistryString(temp, kTempProfileOwnerValue, host::ProcessIdentity()) ||
+      !host::SetRegistryString(temp, kTempProfileKeptValue, profile_))
+    return false;
   return host::MakeProfileCurrent(kTempProfileName);
 }
 
@@ -27,11 +75,9 @@ bool ProfileSwitch::Restore() {
   const bool made_current = host::SameNameIgnoringCase(host::CurrentProfileName(), profile_) ||
                             host::MakeProfileCurrent(profile_);
   // Another session starting at the same moment may have made its own
-  // temporary copy current since: it is that session's to delete, and this
-  // one leaves it alone.
-  if (host::ProfileExists(kTempProfileName) &&
-      !host::SameNameIgnoringCase(host::CurrentProfileName(), kTempProfileName))
-    (void)host::DeleteProfile(kTempProfileName);
+  // temporary copy current since, or be about to: it is that session's to
+  // delete, and this one leaves it alone.
+  if (TempProfileMayGo()) (void)host::DeleteProfile(kTempProfileName);
   return made_current;
 }
 

@@ -206,6 +206,13 @@ bool RunSupportFolderCheck() {
   // before or after this one's, never between: a second set-up would be
   // made on the profile the first is rewriting.
   std::optional<host::RegistryTransaction> transaction(std::in_place);
+  // A session killed during its set-up left the temporary profile current:
+  // the user's own comes back before the support path is searched.
+  const std::wstring restored = ClearLeftoverTempProfile();
+  if (!restored.empty())
+    host::Printf(L"\nThe temporary AutoCAD profile %ls of a session that ended during its set-up was removed; "
+                 L"profile %ls is current again.",
+                 kTempProfileName, restored.c_str());
   wchar_t userFolder[kMaxPath];
   if (GetVmrSupportFolder(userFolder) != nullptr) {
     if (Exists(std::wstring(userFolder) + kLocalSupportMarker)) {

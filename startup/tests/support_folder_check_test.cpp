@@ -2,7 +2,13 @@
 // updates, trusted paths, and every way a set-up can fail.
 #include "startup/support_folder_check.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
+#include <sstream>
+
+#include "host/system/process.h"
 
 #include "startup/profile_switch.h"
 #include "startup/trusted_paths.h"
@@ -14,6 +20,17 @@ namespace {
 class SupportFolderCheckTest : public ProductTest {
  protected:
   std::string NewPath() { return Local() + ";" + Program() + ";"; }
+  // A clean host and no local support folder: the first load of a user
+  // whose profile names the program folder and its support folder.
+  void FreshUser() {
+    fs::remove_all(Path("appdata"));
+    Dir("appdata");
+    ResetHost();
+    host::SetEnvironmentOverride(L"APPDATA", Wide(Path("appdata")));
+    host::HideEnvironmentVariable(L"VMRINI");
+    host::HideEnvironmentVariable(L"LARINI");
+    host::SetSupportPathText(Wide(Program() + ";" + ProgramSupport()));
+  }
   void ExpectUserProfileCurrent() {
     EXPECT_EQ(host::CurrentProfileName(), L"Default");
     EXPECT_FALSE(host::ProfileExists(kTempProfileName));
@@ -178,14 +195,8 @@ TEST_F(SupportFolderCheckTest, AFailedSetUpLeavesTheProfileAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(Path("appdata"));
     fs::remove_all(Path("other"));
-    Dir("appdata");
-    ResetHost();
-    host::SetEnvironmentOverride(L"APPDATA", Wide(Path("appdata")));
-    host::HideEnvironmentVariable(L"VMRINI");
-    host::HideEnvironmentVariable(L"LARINI");
-    host::SetSupportPathText(Wide(Program() + ";" + ProgramSupport()));
+    FreshUser();
     c.arrange(this);
     const std::string before = SupportPathText();
 
@@ -264,6 +275,84 @@ TEST_F(SupportFolderCheckTest, AnotherSessionsSwitchAtTheSameMomentIsNoFailure) 
   EXPECT_TRUE(other->Restore());
   ExpectUserProfileCurrent();
   EXPECT_EQ(SupportPathText(), NewPath());
+}
+
+// The identity of a process of this host and boot: pid 1, which runs, or
+// a child that has ended.
+std::wstring IdentityOf(pid_t pid) {
+  std::wistringstream self(host::ProcessIdentity());
+  std::wstring id, start, boot, hostName;
+  self >> id >> start >> boot >> hostName;
+  return std::to_wstring(pid) + L" - " + boot + L" " + hostName;
+}
+
+std::wstring EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return IdentityOf(child);
+}
+
+// A temporary profile left by another session: what the check does with it
+// depends on whether that session still runs and on what it recorded.
+TEST_F(SupportFolderCheckTest, ALeftoverTemporaryProfileIsTakenOnlyFromASessionThatEnded) {
+  const std::wstring running = IdentityOf(1);
+  const std::wstring ended = EndedProcess();
+  ASSERT_FALSE(host::ProcessEnded(running));
+  ASSERT_TRUE(host::ProcessEnded(ended));
+  struct Case {
+    const char* what;
+    bool current;                 // the leftover is the current profile
+    const wchar_t* owner;         // nullptr: none recorded
+    const wchar_t* kept;          // nullptr: none recorded
+    bool taken;                   // the user's profile ends current, the leftover gone, the set-up done
+  } cases[] = {
+      {"current, of a session that ended", true, ended.c_str(), L"Default", true},
+      {"current, of a session that runs", true, running.c_str(), L"Default", false},
+      {"current, naming no process", true, nullptr, L"Default", false},
+      {"current, naming no profile to go back to", true, ended.c_str(), nullptr, false},
+      {"current, naming a profile that is gone", true, ended.c_str(), L"Gone", false},
+      {"not current, of a session that ended", false, ended.c_str(), L"Default", true},
+      {"not current, naming no process", false, nullptr, nullptr, true},
+      {"not current, of a session that runs and is about to make it current", false, running.c_str(), L"Default",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshUser();
+    const std::wstring temp = host::ProfileKey(kTempProfileName);
+    ASSERT_TRUE(host::CopyProfile(L"Default", kTempProfileName, kTempProfileDescription));
+    if (c.owner) {
+      ASSERT_TRUE(host::SetRegistryString(temp, kTempProfileOwnerValue, c.owner));
+    }
+    if (c.kept) {
+      ASSERT_TRUE(host::SetRegistryString(temp, kTempProfileKeptValue, c.kept));
+    }
+    if (c.current) {
+      ASSERT_TRUE(host::MakeProfileCurrent(kTempProfileName));
+    }
+    const std::wstring leftCurrent = host::CurrentProfileName();
+
+    EXPECT_EQ(RunSupportFolderCheck(), c.taken);
+    if (c.taken) {
+      ExpectUserProfileCurrent();
+      EXPECT_EQ(SupportPathText(), NewPath());
+      ExpectInOrder(CommandLine(), {"Orvane user support folder adjusted OK."});
+      const bool said = CommandLine().find("The temporary AutoCAD profile LWH_TMP_PROFILE of a session that ended "
+                                           "during its set-up was removed; profile Default is current again.") !=
+                        std::string::npos;
+      EXPECT_EQ(said, c.current);
+    } else {
+      // Left as it was, and the set-up says it could not switch.
+      EXPECT_EQ(host::CurrentProfileName(), leftCurrent);
+      EXPECT_TRUE(host::ProfileExists(kTempProfileName));
+      EXPECT_EQ(host::GetRegistryString(temp, kTempProfileOwnerValue).value_or(L"(none)"),
+                c.owner ? c.owner : L"(none)");
+      ExpectInOrder(CommandLine(), {"Warning: (8) Could not switch to a temporary AutoCAD profile.....",
+                                    " Problems with user support folder adjustment."});
+    }
+  }
 }
 
 TEST_F(SupportFolderCheckTest, ALongSupportPathIsRewrittenWhole) {
