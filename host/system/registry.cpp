@@ -35,6 +35,8 @@ struct Store {
   // The file as this process last read or wrote it; another process's save
   // changes it.
   std::optional<FileStamp> seen;
+  // Why the last change failed; empty when it succeeded.
+  std::wstring failure;
 };
 
 Store& TheStore() {
@@ -130,9 +132,15 @@ bool Save() {
   text << "; cadhost registry\n";
   WriteKey(text, store.root, L"");
   ReplacementFile out;
-  if (!out.Begin(store.file, store.file + L".new")) return false;
-  out.Write(text.str());
-  if (!out.Commit()) return false;
+  bool saved = out.Begin(store.file, store.file + L".new");
+  if (saved) {
+    out.Write(text.str());
+    saved = out.Commit();
+  }
+  if (!saved) {
+    store.failure = store.file + L": " + DecodeUtf8(out.Reason());
+    return false;
+  }
   store.seen = GetFileStamp(NativeFile());
   return true;
 }
@@ -237,6 +245,7 @@ void Begin(FileLock* lock) {
 template <typename Change>
 bool Update(Change change) {
   Store& store = TheStore();
+  store.failure.clear();
   if (store.file.empty()) return change();
   FileLock lock;
   if (TheTransaction().depth == 0) Begin(&lock);
@@ -276,6 +285,8 @@ void UseMemoryRegistry() {
 }
 
 std::wstring RegistryFile() { return TheStore().file; }
+
+std::wstring RegistryFailure() { return TheStore().failure; }
 
 std::wstring DefaultRegistryFile() {
   std::optional<std::wstring> base = GetEnvironmentVariable(L"XDG_CONFIG_HOME");

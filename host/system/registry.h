@@ -76,4 +76,9 @@ bool DeleteRegistryValue(std::wstring_view key, std::wstring_view name);
 std::vector<std::wstring> RegistrySubkeys(std::wstring_view key);
 std::vector<std::wstring> RegistryValueNames(std::wstring_view key);
 
+// Why the last change (or UseRegistryFile) failed, for the user: the file
+// and the reason, "PATH: reason", with the system's own words where a system
+// call failed ("No space left on device"). Empty when it succeeded.
+std::wstring RegistryFailure();
+
 }  // namespace host
