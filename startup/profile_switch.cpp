@@ -1,6 +1,7 @@
 #include "startup/profile_switch.h"
 
 #include <optional>
+#include <sstream>
 
 #include "host/system/files.h"
 #include "host/system/process.h"
@@ -32,6 +33,27 @@ bool TempProfileMayGo() {
   return host::ProfileExists(kTempProfileName) && !TempProfileIsCurrent() && TempProfileOwner() != Owner::kRunning;
 }
 
+// Why a temporary profile that is there already cannot be made anew.
+std::wstring LeftoverReason() {
+  const std::wstring key = std::wstring(host::kCurrentUserRootName) + L"\\" + host::ProfileKey(kTempProfileName);
+  if (TempProfileOwner() == Owner::kRunning) {
+    std::wistringstream owner(
+        host::GetRegistryString(host::ProfileKey(kTempProfileName), kTempProfileOwnerValue).value_or(L""));
+    std::wstring pid, start, boot, hostName;
+    owner >> pid >> start >> boot >> hostName;
+    return key + L": in use by a session that still runs (process " + pid + L" on " + hostName + L")";
+  }
+  return key + L": left current by an earlier session that did not record the profile to go back to";
+}
+
+// Why a change of the registry store failed; `key` names what was changed
+// when the store gives no reason of its own.
+std::wstring StoreFailure(std::wstring_view key) {
+  std::wstring failure = host::RegistryFailure();
+  if (failure.empty()) failure = std::wstring(host::kCurrentUserRootName) + L"\\" + std::wstring(key) + L": not changed";
+  return failure;
+}
+
 }  // namespace
 
 std::wstring ClearLeftoverTempProfile() {
@@ -52,21 +74,27 @@ std::wstring ClearLeftoverTempProfile() {
 
 bool ProfileSwitch::SwitchToTempProfile(std::wstring* profileKey) {
   profileKey->clear();
+  reason_.clear();
   std::optional<std::wstring> key = host::ProfileRegistryKey(profile_);
   if (!key) return false;
   *profileKey = *key;
+  const std::wstring temp = host::ProfileKey(kTempProfileName);
   // A leftover of an earlier run that ended badly; it may well not exist.
-  if (TempProfileMayGo()) (void)host::DeleteProfile(kTempProfileName);
+  if (TempProfileMayGo() && !host::DeleteProfile(kTempProfileName)) reason_ = StoreFailure(temp);
   switched_ = true;
-  if (host::ProfileExists(kTempProfileName)) return false;
+  if (host::ProfileExists(kTempProfileName)) {
+    if (reason_.empty()) reason_ = LeftoverReason();
+    return false;
+  }
   // Whose the copy is, before it is made current: a later session that
   // finds it current after this process ended puts the user's profile back.
-  const std::wstring temp = host::ProfileKey(kTempProfileName);
   if (!host::CopyProfile(profile_, kTempProfileName, kTempProfileDescription) ||
       !host::SetRegistryString(temp, kTempProfileOwnerValue, host::ProcessIdentity()) ||
-      !host::SetRegistryString(temp, kTempProfileKeptValue, profile_))
+      !host::SetRegistryString(temp, kTempProfileKeptValue, profile_) || !host::MakeProfileCurrent(kTempProfileName)) {
+    reason_ = StoreFailure(temp);
     return false;
-  return host::MakeProfileCurrent(kTempProfileName);
+  }
+  return true;
 }
 
 bool ProfileSwitch::Restore() {

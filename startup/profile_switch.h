@@ -44,8 +44,13 @@ class ProfileSwitch {
   // process and the profile in it (a leftover of an earlier run that is not
   // current is deleted first, unless a session that still runs made it).
   // False with `profileKey` empty when the profile has no key; false with
-  // the key filled when the copy could not be made current.
+  // the key filled when the copy could not be made current, and Reason()
+  // then says why.
   bool SwitchToTempProfile(std::wstring* profileKey);
+  // Why the last switch failed, for the user: "PATH: reason", the registry
+  // store's file and the system's words, or the temporary profile's key and
+  // who holds it. Empty when nothing is known.
+  const std::wstring& Reason() const { return reason_; }
 
   // Makes the user's profile current again and deletes the temporary
   // profile unless another session's switch has made it current since, or
@@ -57,6 +62,7 @@ class ProfileSwitch {
  private:
   std::wstring profile_;
   bool switched_ = false;
+  std::wstring reason_;
 };
 
 // The key below the current user's root that holds a profile's support
