@@ -36,14 +36,20 @@ bool TempProfileMayGo() {
 // Why a temporary profile that is there already cannot be made anew.
 std::wstring LeftoverReason() {
   const std::wstring key = std::wstring(host::kCurrentUserRootName) + L"\\" + host::ProfileKey(kTempProfileName);
-  if (TempProfileOwner() == Owner::kRunning) {
-    std::wistringstream owner(
-        host::GetRegistryString(host::ProfileKey(kTempProfileName), kTempProfileOwnerValue).value_or(L""));
-    std::wstring pid, start, boot, hostName;
-    owner >> pid >> start >> boot >> hostName;
-    return key + L": in use by a session that still runs (process " + pid + L" on " + hostName + L")";
+  switch (TempProfileOwner()) {
+    case Owner::kRunning: {
+      std::wistringstream owner(
+          host::GetRegistryString(host::ProfileKey(kTempProfileName), kTempProfileOwnerValue).value_or(L""));
+      std::wstring pid, start, boot, hostName;
+      owner >> pid >> start >> boot >> hostName;
+      return key + L": in use by a session that still runs (process " + pid + L" on " + hostName + L")";
+    }
+    case Owner::kNone:
+      return key + L": left current by a session that did not record its process";
+    default:
+      return key + L": left current by a session that ended; the profile it stood in for could not be made "
+                   L"current again";
   }
-  return key + L": left current by an earlier session that did not record the profile to go back to";
 }
 
 // Why a change of the registry store failed; `key` names what was changed

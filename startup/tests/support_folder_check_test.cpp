@@ -327,7 +327,9 @@ TEST_F(SupportFolderCheckTest, ALeftoverTemporaryProfileIsTakenOnlyFromASessionT
   char hostName[256] = {};
   ASSERT_EQ(::gethostname(hostName, sizeof hostName - 1), 0);
   const std::string inUse = std::string("in use by a session that still runs (process 1 on ") + hostName + ")";
-  const std::string left = "left current by an earlier session that did not record the profile to go back to";
+  const std::string unknown = "left current by a session that did not record its process";
+  const std::string noWayBack =
+      "left current by a session that ended; the profile it stood in for could not be made current again";
   struct Case {
     const char* what;
     bool current;                 // the leftover is the current profile
@@ -338,9 +340,9 @@ TEST_F(SupportFolderCheckTest, ALeftoverTemporaryProfileIsTakenOnlyFromASessionT
   } cases[] = {
       {"current, of a session that ended", true, ended.c_str(), L"Default", true, ""},
       {"current, of a session that runs", true, running.c_str(), L"Default", false, inUse},
-      {"current, naming no process", true, nullptr, L"Default", false, left},
-      {"current, naming no profile to go back to", true, ended.c_str(), nullptr, false, left},
-      {"current, naming a profile that is gone", true, ended.c_str(), L"Gone", false, left},
+      {"current, naming no process", true, nullptr, L"Default", false, unknown},
+      {"current, naming no profile to go back to", true, ended.c_str(), nullptr, false, noWayBack},
+      {"current, naming a profile that is gone", true, ended.c_str(), L"Gone", false, noWayBack},
       {"not current, of a session that ended", false, ended.c_str(), L"Default", true, ""},
       {"not current, naming no process", false, nullptr, nullptr, true, ""},
       {"not current, of a session that runs and is about to make it current", false, running.c_str(), L"Default",
