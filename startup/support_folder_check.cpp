@@ -217,7 +217,6 @@ double ReadSupportVersion(std::wstring_view path) {
 }
 
 bool RunSupportFolderCheck() {
-  host::Print(L"\nChecking Orvane user support folder...");
   bool needsAdjustment = false;
   bool adjusted = false;
 
@@ -232,6 +231,7 @@ bool RunSupportFolderCheck() {
     host::Printf(L"\nThe temporary AutoCAD profile %ls of a session that ended during its set-up was removed; "
                  L"profile %ls is current again.",
                  kTempProfileName, restored.c_str());
+  host::Print(L"\nChecking Orvane user support folder...");
   wchar_t userFolder[kMaxPath];
   if (GetVmrSupportFolder(userFolder) != nullptr) {
     if (Exists(std::wstring(userFolder) + kLocalSupportMarker)) {

@@ -125,8 +125,9 @@ TEST_F(KilledFirstStartTest, TheNextStartFinishesTheSetUpWithTheUsersProfile) {
       ASSERT_EQ(exitCode_, 0) << Output();
       break;
     }
-    if (ReadFile(Path("registry")).find("\"CurrentProfile\"=\"LWH_TMP_PROFILE\"") != std::string::npos)
-      ++killedWhileTemporary;
+    const bool temporary =
+        ReadFile(Path("registry")).find("\"CurrentProfile\"=\"LWH_TMP_PROFILE\"") != std::string::npos;
+    if (temporary) ++killedWhileTemporary;
     Kill();
 
     ASSERT_EQ(Cadhost(0), Ended::kExited);
@@ -134,6 +135,7 @@ TEST_F(KilledFirstStartTest, TheNextStartFinishesTheSetUpWithTheUsersProfile) {
     EXPECT_EQ(exitCode_, 0) << out;
     EXPECT_EQ(out.find("Warning:"), std::string::npos) << out;
     EXPECT_EQ(out.find("Problems with user support folder adjustment"), std::string::npos) << out;
+    if (temporary) ExpectInOrder(out, {"profile Default is current again.\nChecking Orvane user support folder..."});
 
     ResetHost();
     ASSERT_TRUE(host::UseRegistryFile(Wide(Path("registry"))));
