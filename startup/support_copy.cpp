@@ -1,10 +1,13 @@
 #include "startup/support_copy.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "host/editor/command_line.h"
 #include "host/system/files.h"
+#include "host/system/wide_text.h"
 #include "startup/protected_files.h"
 
 namespace {
@@ -31,9 +34,14 @@ bool MenuDiffers(const std::wstring& from, const std::wstring& to) {
   return source->size != target->size || source->last_write_time != target->last_write_time;
 }
 
-// Copies one file over its destination; true when the copy stands.
-bool CopyOne(const std::wstring& from, const std::wstring& to) {
-  if (!host::CopyFile(from, to, true)) return false;
+// Copies one file over its destination; true when the copy stands, else
+// `failures` gets the destination and why.
+bool CopyOne(const std::wstring& from, const std::wstring& to, std::vector<std::wstring>& failures) {
+  std::string reason;
+  if (!host::CopyFile(from, to, true, &reason)) {
+    failures.push_back(to + L": " + host::DecodeUtf8(reason));
+    return false;
+  }
   std::optional<host::FileInfo> copy = host::GetFileInfo(to);
   if (copy && (copy->attributes & host::kAttributeReadOnly) != 0) (void)host::SetReadOnly(to, false);
   return true;
@@ -55,9 +63,9 @@ bool CheckProtectedFile(std::wstring_view sourceFolder, std::wstring_view destin
 }
 
 int CopySupportFiles(std::wstring& source, std::wstring& destination, int mode, bool* menuChanged,
-                     int* failed) {
+                     std::vector<std::wstring>* failures) {
   if (menuChanged != nullptr) *menuChanged = false;
-  if (failed != nullptr) *failed = 0;
+  std::vector<std::wstring> failed;
   EndWithSeparator(source);
   EndWithSeparator(destination);
 
@@ -73,7 +81,6 @@ int CopySupportFiles(std::wstring& source, std::wstring& destination, int mode, 
   }
 
   int copied = 0;
-  int failures = 0;
   std::optional<std::wstring> versionFile;
   for (const host::FileInfo& entry : host::ListFolder(source + L"*.*")) {
     if ((entry.attributes & host::kAttributeDirectory) != 0) continue;
@@ -85,21 +92,13 @@ int CopySupportFiles(std::wstring& source, std::wstring& destination, int mode, 
       continue;
     }
     if (menuChanged != nullptr && MenuDiffers(from, to)) *menuChanged = true;
-    if (CopyOne(from, to))
-      ++copied;
-    else
-      ++failures;
+    if (CopyOne(from, to, failed)) ++copied;
   }
   // Held back after a failure, the version file is no failure of its own.
-  if (versionFile && failures == 0) {
-    if (CopyOne(source + *versionFile, destination + *versionFile))
-      ++copied;
-    else
-      ++failures;
-  }
+  if (versionFile && failed.empty() && CopyOne(source + *versionFile, destination + *versionFile, failed)) ++copied;
 
   host::Printf(mode != kSupportCopyFirst ? L"\n%i files updated." : L"\n%i files copied.", copied);
   host::Printf(L"\n%ls\n", kDashLine);
-  if (failed != nullptr) *failed = failures;
+  if (failures != nullptr) *failures = std::move(failed);
   return copied;
 }

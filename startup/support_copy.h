@@ -13,15 +13,17 @@
 //     the new version, so the next check tries again.
 // What it does is printed on the command line between two dash lines.
 //
-// The answer counts the files copied; files whose copy failed are counted
-// in `failed` (optional; a version file held back is not counted there), and `menuChanged` (optional) tells whether a menu
-// file (".mnu") that the destination held already differed from the new one
-// in size or modification time. A folder that cannot be listed gives no
-// files.
+// The answer counts the files copied; each file whose copy failed is said in
+// `failures` (optional) as "PATH: reason", its destination path and why (a
+// version file held back is no failure), and `menuChanged` (optional) tells
+// whether a menu file (".mnu") that the destination held already differed
+// from the new one in size or modification time. A folder that cannot be
+// listed gives no files.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr int kSupportCopyFirst = 0;   // the first copy into a new folder
 inline constexpr int kSupportCopyUpdate = 1;  // an update of a folder set up earlier
@@ -29,7 +31,7 @@ inline constexpr int kSupportCopyUpdate = 1;  // an update of a folder set up ea
 inline constexpr wchar_t kVersionFileName[] = L"lwh_gml.ver";
 
 int CopySupportFiles(std::wstring& source, std::wstring& destination, int mode, bool* menuChanged,
-                     int* failed = nullptr);
+                     std::vector<std::wstring>* failures = nullptr);
 
 // True when `fileName` may be copied to `destinationPath`: always when the
 // protected-files list (read from `sourceFolder` on the first call of the

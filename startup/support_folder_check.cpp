@@ -14,6 +14,7 @@
 #include "host/system/environment.h"
 #include "host/system/files.h"
 #include "host/system/registry.h"
+#include "host/system/wide_text.h"
 #include "startup/profile_switch.h"
 #include "startup/support_copy.h"
 #include "startup/support_path_entries.h"
@@ -46,15 +47,25 @@ bool WriteMarker(const std::wstring& folder) {
   return std::fclose(file) == 0 && written;
 }
 
+// The lines that say what failed ("PATH: reason"), each on a line of its own.
+std::wstring Lines(const std::vector<std::wstring>& failures) {
+  std::wstring text;
+  for (const std::wstring& failure : failures) text += (text.empty() ? L"" : L"\n") + failure;
+  return text;
+}
+
 // Creates the local folder level by level; a level that exists is no error.
-bool CreateLocalFolder(std::wstring_view appData, std::wstring* folder) {
+// On a failure `failure` says which level and why.
+bool CreateLocalFolder(std::wstring_view appData, std::wstring* folder, std::wstring* failure) {
   std::wstring path(appData);
   while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
   for (const wchar_t* level : kLocalFolderLevels) {
     path += host::kPathSeparator;
     path += level;
-    if (host::CreateFolder(path) == host::CreateFolderResult::kFailed && !host::IsDirectory(path)) {
+    std::string reason;
+    if (host::CreateFolder(path, &reason) == host::CreateFolderResult::kFailed && !host::IsDirectory(path)) {
       *folder = path;
+      *failure = path + L": " + host::DecodeUtf8(reason);
       return false;
     }
   }
@@ -92,14 +103,16 @@ void CheckVersion(const std::wstring& userFolder) {
   host::Print(L" update required.");
   std::wstring destination = userFolder;
   bool menuChanged = false;
-  int failed = 0;
-  const int copied = CopySupportFiles(programSupport, destination, kSupportCopyUpdate, &menuChanged, &failed);
-  if (failed > 0) {
+  std::vector<std::wstring> failures;
+  const int copied = CopySupportFiles(programSupport, destination, kSupportCopyUpdate, &menuChanged, &failures);
+  if (!failures.empty()) {
+    const int failed = static_cast<int>(failures.size());
     host::Printf(failed == 1 ? L"\nWarning: %i Orvane support file could not be updated, the update will be tried "
                                L"again.\n"
                              : L"\nWarning: %i Orvane support files could not be updated, the update will be tried "
                                L"again.\n",
                  failed);
+    host::Print(Lines(failures) + L"\n");
     return;
   }
   if (copied == 0) return;
@@ -127,9 +140,11 @@ bool AdjustSupportPath(std::optional<host::RegistryTransaction>* transaction) {
   const std::wstring profile = cprofile.Text();
 
   ProfileSwitch profileSwitch(profile);
-  // Every way out below makes the user's profile current again.
-  auto fail = [&](const std::wstring& warning) {
+  // Every way out below makes the user's profile current again. What
+  // failed, where known, follows the warning on a line of its own.
+  auto fail = [&](const std::wstring& warning, const std::wstring& failure = std::wstring()) {
     host::Print(warning);
+    if (!failure.empty()) host::Print(L"\n" + failure);
     if (!profileSwitch.Restore())
       host::Printf(L"\nWarning: (10) Could not make AutoCAD profile %ls current again.....", profile.c_str());
     return false;
@@ -138,7 +153,7 @@ bool AdjustSupportPath(std::optional<host::RegistryTransaction>* transaction) {
   std::wstring key;
   if (!profileSwitch.SwitchToTempProfile(&key)) {
     if (key.empty()) return fail(L"\nWarning: (2) Could not figure the current AutoCAD profile name.....");
-    return fail(L"\nWarning: (8) Could not switch to a temporary AutoCAD profile.....");
+    return fail(L"\nWarning: (8) Could not switch to a temporary AutoCAD profile.....", profileSwitch.Reason());
   }
   const std::wstring subkey = SupportPathSubkey(key);
   std::wstring supportPath;
@@ -159,12 +174,16 @@ bool AdjustSupportPath(std::optional<host::RegistryTransaction>* transaction) {
   if (!appData || appData->empty()) return fail(L"\nWarning: (5) Could not find Windows appdata variable.....");
 
   std::wstring localFolder;
-  const bool created = CreateLocalFolder(*appData, &localFolder);
+  std::wstring folderFailure;
+  const bool created = CreateLocalFolder(*appData, &localFolder, &folderFailure);
   std::wstring source = entries[static_cast<std::size_t>(programEntry)];
-  int failed = 0;
-  const int copied = created ? CopySupportFiles(source, localFolder, kSupportCopyFirst, nullptr, &failed) : 0;
-  if (!created || failed > 0 || copied == 0)
-    return fail(L"\nWarning: (6) Could not find copy Orvane support files.....");
+  std::vector<std::wstring> failures;
+  const int copied = created ? CopySupportFiles(source, localFolder, kSupportCopyFirst, nullptr, &failures) : 0;
+  if (!created || !failures.empty() || copied == 0) {
+    std::wstring failure = folderFailure;
+    if (created) failure = !failures.empty() ? Lines(failures) : source + L": no support files to copy";
+    return fail(L"\nWarning: (6) Could not find copy Orvane support files.....", failure);
+  }
 
   if (!WriteMarker(localFolder)) return fail(L"\nWarning: (7) Could not create is_local_support_dir.txt.....");
 
@@ -198,7 +217,6 @@ double ReadSupportVersion(std::wstring_view path) {
 }
 
 bool RunSupportFolderCheck() {
-  host::Print(L"\nChecking Orvane user support folder...");
   bool needsAdjustment = false;
   bool adjusted = false;
 
@@ -206,6 +224,14 @@ bool RunSupportFolderCheck() {
   // before or after this one's, never between: a second set-up would be
   // made on the profile the first is rewriting.
   std::optional<host::RegistryTransaction> transaction(std::in_place);
+  // A session killed during its set-up left the temporary profile current:
+  // the user's own comes back before the support path is searched.
+  const std::wstring restored = ClearLeftoverTempProfile();
+  if (!restored.empty())
+    host::Printf(L"\nThe temporary AutoCAD profile %ls of a session that ended during its set-up was removed; "
+                 L"profile %ls is current again.",
+                 kTempProfileName, restored.c_str());
+  host::Print(L"\nChecking Orvane user support folder...");
   wchar_t userFolder[kMaxPath];
   if (GetVmrSupportFolder(userFolder) != nullptr) {
     if (Exists(std::wstring(userFolder) + kLocalSupportMarker)) {

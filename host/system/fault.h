@@ -11,6 +11,13 @@
 // can be tested with the reason a real failure gives ("No space left on
 // device" for ENOSPC).
 //
+// A program started with CADHOST_STOP_AT=POINT:N in its environment (POINT
+// the point's name as below, "SaveFile"; N from 1) stops itself with SIGSTOP
+// at the N-th check of that point, before answering it. A test that runs the
+// program can so halt it at a chosen step, look at what it has left on disk
+// and end it with SIGKILL, as a crash or the system would. Continued
+// instead, the check answers as it would have.
+//
 // Process-wide state, used from one thread only.
 #pragma once
 

@@ -92,7 +92,12 @@ std::optional<std::wstring> FindPathIgnoringCase(std::wstring_view path);
 // Copies a file's contents, permissions and times; with `overwrite` false an
 // existing target makes it fail. The copy is made through a ReplacementFile
 // (replace_file.h), so a failed copy leaves no partial target behind.
-[[nodiscard]] bool CopyFile(std::wstring_view from, std::wstring_view to, bool overwrite);
+// `reason` (optional) gets why a copy failed, for the user: the system's
+// own words for a failed call ("No space left on device"), or the host's
+// ("the file is read-only"); a failure of the source says so ("the source
+// cannot be read: ...").
+[[nodiscard]] bool CopyFile(std::wstring_view from, std::wstring_view to, bool overwrite,
+                            std::string* reason = nullptr);
 [[nodiscard]] bool RemoveFile(std::wstring_view path);
 // Renames a file or folder; fails when `to` exists (as on Windows).
 [[nodiscard]] bool RenameFile(std::wstring_view from, std::wstring_view to);
@@ -102,8 +107,9 @@ std::optional<std::wstring> FindPathIgnoringCase(std::wstring_view path);
 [[nodiscard]] bool SetReadOnly(std::wstring_view path, bool read_only);
 
 enum class CreateFolderResult { kCreated, kExists, kFailed };
-// Creates one folder; its parent must exist.
-[[nodiscard]] CreateFolderResult CreateFolder(std::wstring_view path);
+// Creates one folder; its parent must exist. `reason` (optional) gets the
+// system's words for a failure ("File exists" where a file has the name).
+[[nodiscard]] CreateFolderResult CreateFolder(std::wstring_view path, std::string* reason = nullptr);
 // Creates a folder and every missing folder above it.
 [[nodiscard]] bool CreateFolders(std::wstring_view path);
 [[nodiscard]] bool RemoveFolder(std::wstring_view path);  // an empty one

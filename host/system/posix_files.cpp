@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "host/system/files.h"
 #include "host/system/replace_file.h"
@@ -190,34 +192,47 @@ std::optional<std::wstring> FindPathIgnoringCase(std::wstring_view path) {
   return WidePath(found);
 }
 
-bool CopyFile(std::wstring_view from, std::wstring_view to, bool overwrite) {
+bool CopyFile(std::wstring_view from, std::wstring_view to, bool overwrite, std::string* reason) {
+  auto fail = [reason](std::string why) {
+    if (reason != nullptr) *reason = why.empty() ? std::string("the copy failed") : std::move(why);
+    return false;
+  };
+  auto unreadable = [&fail](int error) { return fail(std::string("the source cannot be read: ") + std::strerror(error)); };
   std::optional<std::string> source = NativePath(from);
   std::optional<std::string> target = NativePath(to);
-  if (!source || !target || source->empty() || target->empty()) return false;
+  if (!source || !target || source->empty() || target->empty()) return fail("no file name");
   struct stat st {};
-  if (stat(source->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (stat(source->c_str(), &st) != 0) return unreadable(errno);
+  if (S_ISDIR(st.st_mode)) return fail("the source is a folder");
   struct stat existing {};
   if (stat(target->c_str(), &existing) == 0) {
     // As on Windows: no overwriting when told not to, nor of a read-only file.
-    if (!overwrite || S_ISDIR(existing.st_mode) || (existing.st_mode & S_IWUSR) == 0) return false;
+    if (!overwrite) return fail(std::strerror(EEXIST));
+    if (S_ISDIR(existing.st_mode)) return fail("it is a folder");
+    if ((existing.st_mode & S_IWUSR) == 0) return fail("the file is read-only");
   }
 
   Fd in(open(source->c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.get() < 0) return false;
+  if (in.get() < 0) return unreadable(errno);
   // The copy is written beside the target and put in its place at the end,
   // so a failure never leaves a partial target.
   ReplacementFile out;
-  if (!out.Begin(to)) return false;
+  if (!out.Begin(to)) return fail(out.Reason());
   char buffer[65536];
+  int readError = 0;
   for (;;) {
     const ssize_t n = read(in.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) out.Fail();
+    if (n < 0) {
+      readError = errno;
+      out.Fail();
+    }
     if (n <= 0 || !out.Write(buffer, static_cast<std::size_t>(n))) break;
   }
   // The copy keeps the source's permissions and last write time.
   out.KeepModeAndTimes(st.st_mode, st.st_atim, st.st_mtim);
-  return overwrite ? out.Commit() : out.CommitAsNew();
+  if (overwrite ? out.Commit() : out.CommitAsNew()) return true;
+  return readError != 0 ? unreadable(readError) : fail(out.Reason());
 }
 
 bool RemoveFile(std::wstring_view path) {
@@ -258,11 +273,16 @@ bool SetReadOnly(std::wstring_view path, bool read_only) {
   return chmod(native->c_str(), mode) == 0;
 }
 
-CreateFolderResult CreateFolder(std::wstring_view path) {
+CreateFolderResult CreateFolder(std::wstring_view path, std::string* reason) {
   std::optional<std::string> native = NativePath(path);
-  if (!native || native->empty()) return CreateFolderResult::kFailed;
+  if (!native || native->empty()) {
+    if (reason != nullptr) *reason = "no file name";
+    return CreateFolderResult::kFailed;
+  }
   if (mkdir(native->c_str(), 0777) == 0) return CreateFolderResult::kCreated;
-  if (errno == EEXIST && IsDirectory(path)) return CreateFolderResult::kExists;
+  const int error = errno;
+  if (error == EEXIST && IsDirectory(path)) return CreateFolderResult::kExists;
+  if (reason != nullptr) *reason = std::strerror(error);
   return CreateFolderResult::kFailed;
 }
 

@@ -28,4 +28,22 @@ bool ShellShowInFolder(std::wstring_view path);
 // True when this process reads its standard input from a terminal.
 bool StandardInputIsTerminal();
 
+// ---- telling whether a process still runs -----------------------------------
+//
+// A mark that a process leaves in a shared store (the registry) names it by
+// this identity: its id, the time it started (clock ticks after the boot),
+// the boot and the host, "<pid> <start> <boot id> <host>". An id alone would
+// not do: ids are used again, and a store in a home folder shared over the
+// network is seen from other hosts.
+
+// This process's identity.
+std::wstring ProcessIdentity();
+
+// True only when it is sure that the process of `identity` has ended: it ran
+// on this host, and this host was started again since, or no process of its
+// id runs, or the one that does started at another time (the id was used
+// again) or has ended and waits for its parent (a zombie). A text that is no
+// identity, or one of another host, is taken as a process that may run.
+bool ProcessEnded(std::wstring_view identity);
+
 }  // namespace host

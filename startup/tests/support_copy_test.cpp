@@ -3,6 +3,10 @@
 #include "startup/support_copy.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "startup/protected_files.h"
 #include "startup/tests/product_fixture.h"
@@ -46,20 +50,20 @@ TEST(ProtectedFilesList, NamesFollowTheStartLine) {
 
 class SupportCopyTest : public ProductTest {
  protected:
-  int Copy(int mode, bool* menu = nullptr, int* failed = nullptr) {
+  int Copy(int mode, bool* menu = nullptr, std::vector<std::wstring>* failures = nullptr) {
     source_ = Wide(ProgramSupport());
     destination_ = Wide(Dir("dest"));
-    return CopySupportFiles(source_, destination_, mode, menu, failed);
+    return CopySupportFiles(source_, destination_, mode, menu, failures);
   }
   std::wstring source_, destination_;
 };
 
 TEST_F(SupportCopyTest, FirstCopyCopiesEveryFileAndReportsBetweenDashLines) {
   Dir("product/support/subfolder");
-  int failed = -1;
-  const int copied = Copy(kSupportCopyFirst, nullptr, &failed);
+  std::vector<std::wstring> failures{L"left from before"};
+  const int copied = Copy(kSupportCopyFirst, nullptr, &failures);
   EXPECT_EQ(copied, 6 + kPlainSupportFiles);  // every file, the subfolder left out
-  EXPECT_EQ(failed, 0);
+  EXPECT_TRUE(failures.empty());
   // The caller's folder texts come back with their separators.
   EXPECT_EQ(source_, Wide(ProgramSupport() + "/"));
   EXPECT_EQ(destination_, Wide(Path("dest") + "/"));
@@ -140,17 +144,24 @@ TEST_F(SupportCopyTest, AMenuThatDiffersFromTheUsersCopySetsTheFlag) {
 
 TEST_F(SupportCopyTest, AFailedCopyIsNotCountedAndTheVersionFileWaits) {
   Dir("dest/file3.txt");  // a folder where a file should go
-  int failed = 0;
-  const int copied = Copy(kSupportCopyUpdate, nullptr, &failed);
-  EXPECT_EQ(failed, 1);  // file3.txt alone: the version file held back is no failure
-  EXPECT_EQ(copied, 4 + kPlainSupportFiles);
+  Put("dest/file4.txt", "old\n");
+  chmod(Path("product/support/file4.txt").c_str(), 0);
+  const bool readable = access(Path("product/support/file4.txt").c_str(), R_OK) == 0;  // root reads it all the same
+  std::vector<std::wstring> failures;
+  const int copied = Copy(kSupportCopyUpdate, nullptr, &failures);
+  // Each failed file with why; the version file held back is no failure.
+  std::vector<std::wstring> expected{Wide(Path("dest/file3.txt")) + L": it is a folder"};
+  if (!readable)
+    expected.push_back(Wide(Path("dest/file4.txt")) + L": the source cannot be read: " + Wide(std::strerror(EACCES)));
+  EXPECT_EQ(failures, expected);
+  EXPECT_EQ(copied, 5 + kPlainSupportFiles - static_cast<int>(expected.size()));
   EXPECT_FALSE(fs::exists(Path("dest/lwh_gml.ver")));
   ExpectInOrder(CommandLine(), {std::to_string(copied) + " files updated."});
 
-  int none = 0;
+  std::vector<std::wstring> none;
   std::wstring missing = Wide(Path("no-such-folder")), destination = Wide(Path("dest"));
   EXPECT_EQ(CopySupportFiles(missing, destination, kSupportCopyUpdate, nullptr, &none), 0);
-  EXPECT_EQ(none, 0);
+  EXPECT_TRUE(none.empty());
 }
 
 }  // namespace

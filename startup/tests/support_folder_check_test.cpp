@@ -2,7 +2,15 @@
 // updates, trusted paths, and every way a set-up can fail.
 #include "startup/support_folder_check.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <sstream>
+
+#include "host/system/process.h"
 
 #include "startup/profile_switch.h"
 #include "startup/trusted_paths.h"
@@ -14,6 +22,17 @@ namespace {
 class SupportFolderCheckTest : public ProductTest {
  protected:
   std::string NewPath() { return Local() + ";" + Program() + ";"; }
+  // A clean host and no local support folder: the first load of a user
+  // whose profile names the program folder and its support folder.
+  void FreshUser() {
+    fs::remove_all(Path("appdata"));
+    Dir("appdata");
+    ResetHost();
+    host::SetEnvironmentOverride(L"APPDATA", Wide(Path("appdata")));
+    host::HideEnvironmentVariable(L"VMRINI");
+    host::HideEnvironmentVariable(L"LARINI");
+    host::SetSupportPathText(Wide(Program() + ";" + ProgramSupport()));
+  }
   void ExpectUserProfileCurrent() {
     EXPECT_EQ(host::CurrentProfileName(), L"Default");
     EXPECT_FALSE(host::ProfileExists(kTempProfileName));
@@ -88,7 +107,8 @@ TEST_F(SupportFolderCheckTest, ANewerProgramVersionUpdatesAllButProtectedFiles) 
   host::Shown().Clear();
   RunSupportFolderCheck();
   ExpectInOrder(CommandLine(), {"update required.", "Warning: 1 Orvane support file could not be updated, the "
-                                                    "update will be tried again.\n"});
+                                                    "update will be tried again.\n" +
+                                                        Local() + "file4.txt: it is a folder\n"});
   EXPECT_EQ(CommandLine().find("Support files updated"), std::string::npos);
   EXPECT_EQ(ReadFile(Local() + "file1.txt"), "v3\n");
   EXPECT_EQ(ReadFile(Local() + "lwh_gml.ver"), "3.26\n");
@@ -98,7 +118,9 @@ TEST_F(SupportFolderCheckTest, ANewerProgramVersionUpdatesAllButProtectedFiles) 
   Dir(Local().substr(Path("").size()) + "file5.txt");
   host::ClearCommandLine();
   RunSupportFolderCheck();
-  ExpectInOrder(CommandLine(), {"Warning: 2 Orvane support files could not be updated"});
+  ExpectInOrder(CommandLine(), {"Warning: 2 Orvane support files could not be updated, the update will be tried "
+                                "again.\n" + Local() + "file4.txt: it is a folder\n" + Local() +
+                                "file5.txt: it is a folder\n"});
   fs::remove(Local() + "file4.txt");
   fs::remove(Local() + "file5.txt");
   host::ClearCommandLine();
@@ -167,25 +189,21 @@ TEST_F(SupportFolderCheckTest, AFailedSetUpLeavesTheProfileAsItWas) {
        "Warning: (4) Could not find Orvane paths (2) paths found, Orvane = -1\n"},
       {"no application-data folder", [](auto*) { host::HideEnvironmentVariable(L"APPDATA"); },
        "Warning: (5) Could not find Windows appdata variable....."},
+      // A failed copy names the file and says why.
       {"a file where a folder should be", [](auto* t) { t->Put("appdata/LarchWOOD-HILL", "x"); },
-       "Warning: (6) Could not find copy Orvane support files....."},
+       "Warning: (6) Could not find copy Orvane support files.....\n" + Path("appdata/LarchWOOD-HILL") + ": " +
+           std::strerror(EEXIST) + " Problems"},
       {"a file that cannot be copied",
        [](auto* t) { t->Dir("appdata/LarchWOOD-HILL/Orvane/3.25/support/file2.txt"); },
-       "Warning: (6) Could not find copy Orvane support files....."},
+       "Warning: (6) Could not find copy Orvane support files.....\n" + Local() + "file2.txt: it is a folder Problems"},
       {"the marker cannot be written",
        [](auto* t) { t->Dir("appdata/LarchWOOD-HILL/Orvane/3.25/support/is_local_support_dir.txt"); },
        "Warning: (7) Could not create is_local_support_dir.txt....."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(Path("appdata"));
     fs::remove_all(Path("other"));
-    Dir("appdata");
-    ResetHost();
-    host::SetEnvironmentOverride(L"APPDATA", Wide(Path("appdata")));
-    host::HideEnvironmentVariable(L"VMRINI");
-    host::HideEnvironmentVariable(L"LARINI");
-    host::SetSupportPathText(Wide(Program() + ";" + ProgramSupport()));
+    FreshUser();
     c.arrange(this);
     const std::string before = SupportPathText();
 
@@ -201,9 +219,13 @@ TEST_F(SupportFolderCheckTest, AFailedSetUpLeavesTheProfileAsItWas) {
   }
 }
 
-// Every write of the registry store and every file copy fails in turn.
+// Every write of the registry store and every file copy fails in turn; the
+// warnings that a failed switch or copy gives name the file and say why.
 TEST_F(SupportFolderCheckTest, AFailureAtAnyStepOfTheSetUpIsReported) {
   const std::wstring registry = Wide(Path("registry"));
+  const std::string why = std::string(": ") + std::strerror(EIO);
+  int switchFailures = 0;
+  int copyFailures = 0;
   for (int n = 0;; ++n) {
     SCOPED_TRACE(n);
     ResetHost();
@@ -233,12 +255,24 @@ TEST_F(SupportFolderCheckTest, AFailureAtAnyStepOfTheSetUpIsReported) {
         EXPECT_EQ(SupportPathText(), before);
       }
     }
+    if (CommandLine().find("(8)") != std::string::npos) {
+      ++switchFailures;
+      ExpectInOrder(CommandLine(), {"Warning: (8) Could not switch to a temporary AutoCAD profile.....\n" +
+                                    Path("registry") + why + " Problems"});
+    }
+    if (CommandLine().find("(6)") != std::string::npos) {
+      ++copyFailures;
+      ExpectInOrder(CommandLine(), {"Warning: (6) Could not find copy Orvane support files.....\n" + Local(),
+                                    why + " Problems"});
+    }
     if (fired == 0) {
       EXPECT_TRUE(adjusted);
       break;
     }
     ASSERT_LT(n, 500);
   }
+  EXPECT_GT(switchFailures, 0);
+  EXPECT_GT(copyFailures, 0);
 }
 
 // A second session loading a drawing at the same moment switches to its own
@@ -264,6 +298,92 @@ TEST_F(SupportFolderCheckTest, AnotherSessionsSwitchAtTheSameMomentIsNoFailure) 
   EXPECT_TRUE(other->Restore());
   ExpectUserProfileCurrent();
   EXPECT_EQ(SupportPathText(), NewPath());
+}
+
+// The identity of a process of this host and boot: pid 1, which runs, or
+// a child that has ended.
+std::wstring IdentityOf(pid_t pid) {
+  std::wistringstream self(host::ProcessIdentity());
+  std::wstring id, start, boot, hostName;
+  self >> id >> start >> boot >> hostName;
+  return std::to_wstring(pid) + L" - " + boot + L" " + hostName;
+}
+
+std::wstring EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return IdentityOf(child);
+}
+
+// A temporary profile left by another session: what the check does with it
+// depends on whether that session still runs and on what it recorded.
+TEST_F(SupportFolderCheckTest, ALeftoverTemporaryProfileIsTakenOnlyFromASessionThatEnded) {
+  const std::wstring running = IdentityOf(1);
+  const std::wstring ended = EndedProcess();
+  ASSERT_FALSE(host::ProcessEnded(running));
+  ASSERT_TRUE(host::ProcessEnded(ended));
+  char hostName[256] = {};
+  ASSERT_EQ(::gethostname(hostName, sizeof hostName - 1), 0);
+  const std::string inUse = std::string("in use by a session that still runs (process 1 on ") + hostName + ")";
+  const std::string unknown = "left current by a session that did not record its process";
+  const std::string noWayBack =
+      "left current by a session that ended; the profile it stood in for could not be made current again";
+  struct Case {
+    const char* what;
+    bool current;                 // the leftover is the current profile
+    const wchar_t* owner;         // nullptr: none recorded
+    const wchar_t* kept;          // nullptr: none recorded
+    bool taken;                   // the user's profile ends current, the leftover gone, the set-up done
+    std::string reason;           // why the switch failed, when it was not taken
+  } cases[] = {
+      {"current, of a session that ended", true, ended.c_str(), L"Default", true, ""},
+      {"current, of a session that runs", true, running.c_str(), L"Default", false, inUse},
+      {"current, naming no process", true, nullptr, L"Default", false, unknown},
+      {"current, naming no profile to go back to", true, ended.c_str(), nullptr, false, noWayBack},
+      {"current, naming a profile that is gone", true, ended.c_str(), L"Gone", false, noWayBack},
+      {"not current, of a session that ended", false, ended.c_str(), L"Default", true, ""},
+      {"not current, naming no process", false, nullptr, nullptr, true, ""},
+      {"not current, of a session that runs and is about to make it current", false, running.c_str(), L"Default",
+       false, inUse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshUser();
+    const std::wstring temp = host::ProfileKey(kTempProfileName);
+    ASSERT_TRUE(host::CopyProfile(L"Default", kTempProfileName, kTempProfileDescription));
+    if (c.owner) {
+      ASSERT_TRUE(host::SetRegistryString(temp, kTempProfileOwnerValue, c.owner));
+    }
+    if (c.kept) {
+      ASSERT_TRUE(host::SetRegistryString(temp, kTempProfileKeptValue, c.kept));
+    }
+    if (c.current) {
+      ASSERT_TRUE(host::MakeProfileCurrent(kTempProfileName));
+    }
+    const std::wstring leftCurrent = host::CurrentProfileName();
+
+    EXPECT_EQ(RunSupportFolderCheck(), c.taken);
+    if (c.taken) {
+      ExpectUserProfileCurrent();
+      EXPECT_EQ(SupportPathText(), NewPath());
+      ExpectInOrder(CommandLine(), {"Orvane user support folder adjusted OK."});
+      const bool said = CommandLine().find("The temporary AutoCAD profile LWH_TMP_PROFILE of a session that ended "
+                                           "during its set-up was removed; profile Default is current again.") !=
+                        std::string::npos;
+      EXPECT_EQ(said, c.current);
+    } else {
+      // Left as it was, and the set-up says it could not switch.
+      EXPECT_EQ(host::CurrentProfileName(), leftCurrent);
+      EXPECT_TRUE(host::ProfileExists(kTempProfileName));
+      EXPECT_EQ(host::GetRegistryString(temp, kTempProfileOwnerValue).value_or(L"(none)"),
+                c.owner ? c.owner : L"(none)");
+      const std::string held = "\nHKEY_CURRENT_USER\\Software\\CadHost\\Profiles\\LWH_TMP_PROFILE: ";
+      ExpectInOrder(CommandLine(), {"Warning: (8) Could not switch to a temporary AutoCAD profile....." + held,
+                                    c.reason, " Problems with user support folder adjustment."});
+    }
+  }
 }
 
 TEST_F(SupportFolderCheckTest, ALongSupportPathIsRewrittenWhole) {

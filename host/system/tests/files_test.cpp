@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "host/system/fault.h"
 #include "host/system/tests/temp_folder_fixture.h"
 
 namespace host {
@@ -179,6 +182,50 @@ TEST_F(FilesTest, CopyKeepsTimesAndHonoursOverwriteAndReadOnly) {
   // No temporary file is left behind.
   EXPECT_EQ(Names(ListFolder(Path() + L"/*")),
             (std::vector<std::wstring>{L".", L"..", L"dst.mnu", L"ro.mnu", L"src.mnu"}));
+}
+
+// A failed copy or folder says why, in the system's words where a system
+// call failed.
+TEST_F(FilesTest, FailedCopiesAndFoldersSayWhy) {
+  Write("src", "text");
+  Write("dst", "old");
+  Write("ro", "mine");
+  ASSERT_TRUE(SetReadOnly(Path("ro"), true));
+  ASSERT_TRUE(CreateFolders(Path("folder")));
+  struct Case {
+    const char* what;
+    std::wstring from, to;
+    bool overwrite;
+    std::string reason;
+  } cases[] = {
+      {"no source", Path("missing"), Path("new"), true, std::string("the source cannot be read: ") + std::strerror(ENOENT)},
+      {"a folder as the source", Path("folder"), Path("new"), true, "the source is a folder"},
+      {"a target that must not be overwritten", Path("src"), Path("dst"), false, std::strerror(EEXIST)},
+      {"a folder as the target", Path("src"), Path("folder"), true, "it is a folder"},
+      {"a read-only target", Path("src"), Path("ro"), true, "the file is read-only"},
+      {"a target folder that does not exist", Path("src"), Path("none/new"), true,
+       std::string("cannot create a temporary file: ") + std::strerror(ENOENT)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string reason;
+    EXPECT_FALSE(CopyFile(c.from, c.to, c.overwrite, &reason));
+    EXPECT_EQ(reason, c.reason);
+  }
+  {
+    SCOPED_TRACE("a full disk");
+    ScopedFault full(FaultPoint::SaveFile, 0, 1, ENOSPC);
+    std::string reason;
+    EXPECT_FALSE(CopyFile(Path("src"), Path("dst"), true, &reason));
+    EXPECT_EQ(reason, std::strerror(ENOSPC));
+    EXPECT_EQ(Read("dst"), "old");
+  }
+
+  std::string reason;
+  EXPECT_EQ(CreateFolder(Path("src"), &reason), CreateFolderResult::kFailed);
+  EXPECT_EQ(reason, std::strerror(EEXIST));
+  EXPECT_EQ(CreateFolder(Path("none/below"), &reason), CreateFolderResult::kFailed);
+  EXPECT_EQ(reason, std::strerror(ENOENT));
 }
 
 TEST_F(FilesTest, RemoveRenameAndReplace) {
