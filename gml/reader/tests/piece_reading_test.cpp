@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -473,6 +474,7 @@ TEST(PieceReading, RealSamplesReadAsOnePass) {
   for (const char* name : {"itn-v7-exeter-ossample.gml", "itn-v6-brixton-crimefighter.gml",
                            "topo-small-v7.gml"}) {
     const std::string path = SharedSample(name);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no shared samples";
     const Reading whole = Read(path, 1, kOnePiece);
     for (const auto& [keep, count] : {std::pair{1, 0}, std::pair{0, 1}}) {
       const Reading expected = keep ? whole : Read(path, 1, kOnePiece, keep, count);

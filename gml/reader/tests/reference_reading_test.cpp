@@ -39,6 +39,7 @@ class SampleReading : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SampleReading, PlainAndGzipMatchTheReferenceReading) {
   const std::string sample = SharedSample(GetParam());
+  if (!fs::exists(sample)) GTEST_SKIP() << "no shared samples";
   ExpectSameReading(sample);
   if (sample.ends_with(".gml")) {
     TempFolder folder;
