@@ -73,9 +73,16 @@ bool GmlPass::TupleIsFinite(const CoordinateTuple& tuple) {
 
 bool GmlPass::ReadFeatureText(const char* element) {
   bool cut = false;
-  if (!ReadGmlText(*source, lookAhead, text, kGmlMaxTagLength, &fileConsumed, &cut)) return false;
+  if (!ReadGmlText(*source, lookAhead, text, kGmlTextBufferSize - 1, &fileConsumed, &cut))
+    return false;
   // The reader stops at a full buffer; a text that goes on past it would
-  // be stored cut short.
+  // be stored cut short. The limit counts the text's characters, not the
+  // references they are stored as: only a text stored longer than the limit
+  // can pass it, and is decoded on the side to be measured.
+  if (!cut && std::memchr(text, 0, kGmlMaxTagLength + 1) == nullptr) {
+    std::string decoded(text);
+    cut = DecodeXmlText(decoded.data()) > static_cast<std::size_t>(kGmlMaxTagLength);
+  }
   if (cut)
     RefuseNumber(TagElementName(element) + " holds a text longer than " +
                  std::to_string(kGmlMaxTagLength) + " characters");

@@ -38,6 +38,13 @@ inline constexpr std::int32_t kMaxFeatureRings = 50000;
 // a road points gives at least two, so a feature with more could not be
 // stored under kMaxFeaturePoints anyway.
 inline constexpr std::int32_t kMaxFeatureMembers = kMaxFeaturePoints / 2;
+// Room for an attribute text as the text reader stores it: a text of
+// kGmlMaxTagLength characters fits however much of it stands in CDATA
+// sections, whose characters may be stored as references of up to five
+// bytes ("&amp;"), with one byte more for the reader to find the text's end
+// and one for the terminator. The text itself is bounded to kGmlMaxTagLength
+// characters once decoded (ReadFeatureText).
+inline constexpr int kGmlTextBufferSize = 5 * kGmlMaxTagLength + 2;
 
 // One record of the spill file: a coordinate of a line or link, or (more 0)
 // the end of one, repeating its last point.
@@ -187,7 +194,9 @@ struct GmlPass : GmlFeatureState {
   // As RefuseFeature for a place in the file being read: "at byte N: reason".
   void RefuseNumber(const std::string& reason);
   // The text of an attribute element into `text`, as ReadGmlText; a text
-  // longer than the text buffer refuses the feature (it would be cut).
+  // longer than kGmlMaxTagLength characters, counted as decoded (a '&' is
+  // one character however it is written), refuses the feature (it would be
+  // cut).
   bool ReadFeatureText(const char* element);
   // Refuses a departed feature whose fid, `value` after its "osgb", is no
   // TOID; it is a feature of its own.
@@ -266,7 +275,7 @@ struct GmlPass : GmlFeatureState {
   std::int32_t overallQuietShown = -1;
 
   char tag[kGmlTagBufferSize];
-  char text[kGmlTagBufferSize];
+  char text[kGmlTextBufferSize];
 
   // TOIDs of this file: lines and links to the position of their
   // coordinates, kept nodes and nodes kept aside to their index.

@@ -329,27 +329,36 @@ constexpr std::array<CoordinateChar, 256> BuildCoordinateChars() {
 constexpr std::array<CoordinateChar, 256> kCoordinateChars = BuildCoordinateChars();
 
 // What follows a '<' met among coordinates.
-enum class CommentAfterTagOpen : std::uint8_t { kNone, kClosed, kUnclosed };
+enum class AfterTagOpen : std::uint8_t { kTag, kComment, kCData };
 
-// Takes a comment that follows a '<' just taken, up to its close: kClosed,
-// or kUnclosed where the stream ends inside it. kNone where no comment
-// follows: nothing more is taken, but for a '!' and what matches "!--" or
-// "![CDATA[" where the buffer ends within them (the tag reader then takes
-// the rest as a tag).
-CommentAfterTagOpen TakeCommentAfterTagOpen(ArchiveReader& archive, std::int64_t& count) {
+// Takes the opening of a comment ("!--") or a CDATA section ("![CDATA[")
+// that follows a '<' just taken. kTag where neither follows: nothing more is
+// taken, but for a '!' and what matches either opening where the buffer ends
+// within it (the tag reader then takes the rest as a tag).
+AfterTagOpen TakeMarkupAfterTagOpen(ArchiveReader& archive, std::int64_t& count) {
+  constexpr std::string_view kCommentOpen = "!--";
+  constexpr std::string_view kCDataOpen = "![CDATA[";
   std::int32_t available;
   const char* p = archive.Buffered(&available);
-  if (available == 0 || p[0] != '!') return CommentAfterTagOpen::kNone;
-  if (available >= 3) {
-    if (p[1] != '-' || p[2] != '-') return CommentAfterTagOpen::kNone;
-    count += 3;
-    archive.Consume(3);
-  } else if (TakeMarkupOpen(archive, count) != Markup::kComment) {
-    return CommentAfterTagOpen::kNone;
+  if (available == 0 || p[0] != '!') return AfterTagOpen::kTag;
+  if (available >= static_cast<std::int32_t>(kCDataOpen.size())) {
+    const std::string_view ahead(p, kCDataOpen.size());
+    const std::string_view open = ahead.starts_with(kCommentOpen) ? kCommentOpen
+                                  : ahead == kCDataOpen          ? kCDataOpen
+                                                                 : std::string_view();
+    if (open.empty()) return AfterTagOpen::kTag;
+    count += static_cast<std::int64_t>(open.size());
+    archive.Consume(static_cast<std::int32_t>(open.size()));
+    return open == kCommentOpen ? AfterTagOpen::kComment : AfterTagOpen::kCData;
   }
-  char tail[2] = {0, 0};
-  return SkipPast(archive, "-->", tail, count) ? CommentAfterTagOpen::kClosed
-                                               : CommentAfterTagOpen::kUnclosed;
+  switch (TakeMarkupOpen(archive, count)) {
+    case Markup::kComment:
+      return AfterTagOpen::kComment;
+    case Markup::kCData:
+      return AfterTagOpen::kCData;
+    default:
+      return AfterTagOpen::kTag;
+  }
 }
 
 }  // namespace
@@ -357,12 +366,16 @@ CommentAfterTagOpen TakeCommentAfterTagOpen(ArchiveReader& archive, std::int64_t
 bool ReadCoordinateTuple(ArchiveReader& archive, char& lookAhead, CoordinateTuple* tuple,
                          std::int64_t* consumed) {
   *tuple = CoordinateTuple{};
-  if (lookAhead == '<' || lookAhead == kInsideComment || lookAhead == kInsideCData) return false;
+  if (lookAhead == '<' || lookAhead == kInsideComment) return false;
+  // A tuple before this one ended inside a CDATA section: the reading goes
+  // on in it.
+  bool inCData = lookAhead == kInsideCData;
 
   // A token is read in one of two ways: whole, straight from the buffer,
-  // when it ends inside it at a separator (the common case); or character by
-  // character into `token` (a token cut by the buffer's end, one with other
-  // characters inside it, one too long).
+  // when it ends inside it at a comma or a blank (the common case); or
+  // character by character into `token` (a token cut by the buffer's end,
+  // one with other characters inside it, one too long, one that a '<'
+  // follows: a comment or a CDATA section there may go on with it).
   char token[kCoordinateTokenSize];
   GmlNumberBuilder number;  // the value of `token` so far
   int length = 0;
@@ -399,9 +412,11 @@ bool ReadCoordinateTuple(ArchiveReader& archive, char& lookAhead, CoordinateTupl
     ++component;
   };
 
-  // Takes one character; true when the tuple ends with it.
-  auto take = [&](char ch) {
-    switch (kCoordinateChars[static_cast<unsigned char>(ch)]) {
+  // Takes one character of the kind given; true when the tuple ends with it
+  // (a blank after it began) or a '<' stops the reading (what follows it
+  // decides whether the tuple ends there).
+  auto take = [&](CoordinateChar kind, char ch) {
+    switch (kind) {
       case CoordinateChar::kNumber:
         begun = true;
         if (length < kCoordinateTokenSize - 1) {
@@ -410,7 +425,6 @@ bool ReadCoordinateTuple(ArchiveReader& archive, char& lookAhead, CoordinateTupl
         }
         return false;
       case CoordinateChar::kTagOpen:
-        if (begun) store();
         return true;
       case CoordinateChar::kComma:
         begun = true;
@@ -428,9 +442,44 @@ bool ReadCoordinateTuple(ArchiveReader& archive, char& lookAhead, CoordinateTupl
     }
     return false;
   };
+  auto kindOf = [](char ch) { return kCoordinateChars[static_cast<unsigned char>(ch)]; };
+
+  // Takes the characters of a CDATA section, its opening taken, up to its
+  // close "]]>": they are characters of the coordinates text, a '<' among
+  // them no tag. kTupleEnded where a blank ends the tuple inside it.
+  enum class CDataEnd : std::uint8_t { kClosed, kTupleEnded, kStreamEnded };
+  int brackets = 0;  // ']' taken and not yet known to be text
+  auto takeCData = [&]() {
+    for (;;) {
+      char ch;
+      if (!archive.GetChar(&ch)) return CDataEnd::kStreamEnded;
+      ++count;
+      if (ch == ']') {
+        ++brackets;
+        continue;
+      }
+      const bool closes = ch == '>' && brackets >= 2;
+      for (; brackets > (closes ? 2 : 0); --brackets) take(CoordinateChar::kOther, ']');
+      if (closes) {
+        brackets = 0;
+        return CDataEnd::kClosed;
+      }
+      if (take(ch == '<' ? CoordinateChar::kOther : kindOf(ch), ch)) return CDataEnd::kTupleEnded;
+    }
+  };
 
   bool inComment = false;  // the stream ended inside a comment
   for (;;) {
+    if (inCData) {
+      const CDataEnd end = takeCData();
+      if (end == CDataEnd::kTupleEnded) break;
+      if (end == CDataEnd::kStreamEnded) {
+        if (length > 0) store();
+        break;
+      }
+      inCData = false;
+      c = '>';
+    }
     bool ended = false;
     for (ended = false; !ended;) {
       std::int32_t available;
@@ -442,22 +491,22 @@ bool ReadCoordinateTuple(ArchiveReader& archive, char& lookAhead, CoordinateTupl
           break;
         }
         ++count;
-        ended = take(c);
+        ended = take(kindOf(c), c);
         continue;
       }
       const char* p = block;
       const char* const end = block + available;
       while (p < end) {
         c = *p;
-        if (length == 0 && !spanRead &&
-            kCoordinateChars[static_cast<unsigned char>(c)] == CoordinateChar::kNumber) {
+        if (length == 0 && !spanRead && kindOf(c) == CoordinateChar::kNumber) {
           const char* q = p + 1;
-          while (q < end && kCoordinateChars[static_cast<unsigned char>(*q)] == CoordinateChar::kNumber)
-            ++q;
+          while (q < end && kindOf(*q) == CoordinateChar::kNumber) ++q;
           // The separator after the token must be in the buffer too, and be
-          // one that ends the token (other characters are skipped inside it).
+          // one that ends the token: other characters are skipped inside
+          // it, and after a '<' a comment or a CDATA section may go on
+          // with it.
           if (q < end && q - p < kCoordinateTokenSize &&
-              kCoordinateChars[static_cast<unsigned char>(*q)] != CoordinateChar::kOther) {
+              (kindOf(*q) == CoordinateChar::kComma || kindOf(*q) == CoordinateChar::kBlank)) {
             spanValue = ParseGmlNumber(p, static_cast<std::size_t>(q - p));
             spanRead = true;
             begun = true;
@@ -466,7 +515,7 @@ bool ReadCoordinateTuple(ArchiveReader& archive, char& lookAhead, CoordinateTupl
           }
         }
         ++p;
-        if (take(c)) {
+        if (take(kindOf(c), c)) {
           ended = true;
           break;
         }
@@ -474,19 +523,29 @@ bool ReadCoordinateTuple(ArchiveReader& archive, char& lookAhead, CoordinateTupl
       count += p - block;
       archive.Consume(static_cast<std::int32_t>(p - block));
     }
-    // A comment among the coordinates separates tuples as a blank does: the
-    // reading goes on after it, and a tuple that had begun ends there.
     if (!ended || c != '<') break;
-    const CommentAfterTagOpen comment = TakeCommentAfterTagOpen(archive, count);
-    if (comment == CommentAfterTagOpen::kNone) break;
-    if (comment == CommentAfterTagOpen::kUnclosed) {
+    // The coordinates are read as XML reads them: a comment among them is
+    // left out, so that the characters on either side of it join, and the
+    // characters of a CDATA section are part of the text. Anything else
+    // after the '<' is the tag that ends the coordinates.
+    const AfterTagOpen markup = TakeMarkupAfterTagOpen(archive, count);
+    if (markup == AfterTagOpen::kTag) {
+      if (begun) store();
+      break;
+    }
+    if (markup == AfterTagOpen::kCData) {
+      inCData = true;
+      continue;
+    }
+    char tail[2] = {0, 0};
+    if (!SkipPast(archive, "-->", tail, count)) {
+      if (length > 0) store();
       inComment = true;
       break;
     }
-    c = ' ';
-    if (begun) break;
+    c = '>';
   }
-  lookAhead = inComment ? kInsideComment : Settled(c);
+  lookAhead = inComment ? kInsideComment : inCData ? kInsideCData : Settled(c);
   *consumed += count;
   // Letters in a tuple ("NaN,5", "1E5x") make it no coordinate at all: it
   // comes back as one that is not a number, for the caller to refuse,

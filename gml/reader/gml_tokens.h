@@ -16,9 +16,11 @@
 #include "gml/reader/feature_records.h"
 
 // Look-ahead values of a reader that stopped inside a comment or a CDATA
-// section (the stream ended there, or the text buffer was full): the next
-// tag read first takes the rest of it. No other reading leaves them, so that
-// two passes at one place in a file compare their look-ahead as they are.
+// section (the stream ended there, the text buffer was full, or a tuple
+// ended inside a CDATA section of coordinates): the next tag read first
+// takes the rest of it, the next tuple read goes on in the CDATA section. No
+// other reading leaves them, so that two passes at one place in a file
+// compare their look-ahead as they are.
 inline constexpr char kInsideComment = '\x01';
 inline constexpr char kInsideCData = '\x02';
 
@@ -33,7 +35,9 @@ bool ReadGmlTag(ArchiveReader& archive, char& lookAhead, char* buffer, int maxLe
 // the `maxLength` bytes stored.
 bool ReadGmlText(ArchiveReader& archive, char& lookAhead, char* buffer, int maxLength,
                  std::int64_t* consumed, bool* cut = nullptr);
-// One tuple of a gml:coordinates text; true when x and y were read. A
-// comment among the coordinates separates tuples, as a blank does.
+// One tuple of a gml:coordinates text; true when x and y were read. The
+// text is read as XML reads it: a comment among the coordinates is left out
+// (the characters on either side of it join: "1<!-- c -->0,5" is 10,5), and
+// the characters of a CDATA section are characters of the text.
 bool ReadCoordinateTuple(ArchiveReader& archive, char& lookAhead, CoordinateTuple* tuple,
                          std::int64_t* consumed);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -417,11 +418,13 @@ TEST(PieceReading, CarriedValuesReadAsOnePass) {
 
 // Comments hold members that are not read, one of them hundreds of members
 // long, so that pieces and lead-ins start and end inside it; texts are given
-// in CDATA sections. A piece that starts inside a comment cannot know it:
-// it is read again from the true state, and the reading is one pass's.
+// in CDATA sections, and so are coordinates, or a comment stands inside a
+// tuple. A piece that starts inside a comment cannot know it: it is read
+// again from the true state, and the reading is one pass's.
 TEST(PieceReading, CommentsAndCDataReadAsOnePass) {
   const std::string mixed = MixedFile(3000);
   std::string text;
+  std::string unmarked;  // the same without markup among coordinates
   std::size_t member = 0;
   for (std::size_t at = 0; at < mixed.size();) {
     std::size_t end = mixed.find('\n', at);
@@ -430,6 +433,7 @@ TEST(PieceReading, CommentsAndCDataReadAsOnePass) {
     at = end;
     if (line.find("Member><osgb:") == std::string::npos) {
       text += line;
+      unmarked += line;
       continue;
     }
     const std::size_t name = line.find("<osgb:textString>");
@@ -437,20 +441,35 @@ TEST(PieceReading, CommentsAndCDataReadAsOnePass) {
       line.insert(name + 17, "<![CDATA[a & <b> ");
       line.insert(line.find("</osgb:textString>"), "]]>");
     }
-    if (member == 1000) text += "<!-- withdrawn:\n";
-    if (member % 37 == 5 && (member < 1000 || member >= 1400))
-      text += "<!-- " + line.substr(0, line.size() - 1) + " -->\n";
-    else
-      text += line;
-    if (member == 1399) text += "-->\n";
+    // A comment cannot stand inside one: members in comments take CDATA only.
+    const bool inComment = member % 37 == 5 || (member >= 1000 && member < 1400);
+    std::string marked = line;
+    const std::size_t coordinates = marked.find("<gml:coordinates>");
+    if (coordinates != std::string::npos && member % 3 == 1) {
+      marked.insert(coordinates + 17, "<![CDATA[");
+      marked.insert(marked.find("</gml:coordinates>"), " ]]>");
+    } else if (coordinates != std::string::npos && member % 3 == 2 && !inComment) {
+      marked.insert(marked.find(',', coordinates) + 1, "<!-- c -->");
+    }
+    for (auto [out, written] : {std::pair{&text, &marked}, std::pair{&unmarked, &line}}) {
+      if (member == 1000) *out += "<!-- withdrawn:\n";
+      if (member % 37 == 5 && (member < 1000 || member >= 1400))
+        *out += "<!-- " + written->substr(0, written->size() - 1) + " -->\n";
+      else
+        *out += *written;
+      if (member == 1399) *out += "-->\n";
+    }
     ++member;
   }
   TempFolder folder;
   const Reading all = Read(WriteFile(folder, "all.gml", mixed), 1, kOnePiece);
+  const Reading withoutMarkup = Read(WriteFile(folder, "unmarked.gml", unmarked), 1, kOnePiece);
   for (const std::string& path : PlainAndGzip(folder, "markup.gml", text)) {
     const Reading whole = Read(path, 1, kOnePiece);
     ASSERT_EQ(whole.result, 1);
     EXPECT_LT(whole.records.size() + 400, all.records.size()) << "members in comments were read";
+    EXPECT_EQ(whole.records.size(), withoutMarkup.records.size())
+        << "features with markup among their coordinates were left out";
     for (std::int64_t pieceBytes : {2048, 20000}) {
       const Reading pieces = Read(path, 3, pieceBytes);
       ExpectSame(whole, pieces, path + " piece " + std::to_string(pieceBytes));
@@ -473,6 +492,7 @@ TEST(PieceReading, RealSamplesReadAsOnePass) {
   for (const char* name : {"itn-v7-exeter-ossample.gml", "itn-v6-brixton-crimefighter.gml",
                            "topo-small-v7.gml"}) {
     const std::string path = SharedSample(name);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no shared samples";
     const Reading whole = Read(path, 1, kOnePiece);
     for (const auto& [keep, count] : {std::pair{1, 0}, std::pair{0, 1}}) {
       const Reading expected = keep ? whole : Read(path, 1, kOnePiece, keep, count);

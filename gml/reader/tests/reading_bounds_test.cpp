@@ -240,6 +240,61 @@ std::string Repeated(const std::string& text, int times) {
   return out;
 }
 
+// A text is bounded by its characters however the file writes them: a '&'
+// in a CDATA section (which the reader keeps as "&amp;") or written as a
+// reference counts once. Within the bound its feature is kept with the text;
+// past it, the feature is refused, CDATA or not.
+TEST(ReadingBounds, ATextIsBoundedByItsCharactersNotTheirEscapedForm) {
+  struct Case {
+    const char* name;
+    std::string group;  // as written in osgb:descriptiveGroup
+    char shown;         // what the record holds of a kept text: this character
+  } cases[] = {
+      {"2,500 '&' in CDATA", "<![CDATA[" + std::string(2500, '&') + "]]>", '&'},
+      {"10,239 '&' in CDATA", "<![CDATA[" + std::string(10239, '&') + "]]>", '&'},
+      {"10,239 '&' written as references", Repeated("&amp;", 10239), '&'},
+      {"10,239 letters", std::string(10239, 'g'), 'g'},
+      {"10,240 '&' in CDATA", "<![CDATA[" + std::string(10240, '&') + "]]>", 0},
+      {"10,240 characters, CDATA between two letters",
+       "a<![CDATA[" + std::string(10238, '<') + "]]>b", 0},
+      {"10,240 letters", std::string(10240, 'g'), 0},
+  };
+  TempFolder folder;
+  const std::string path = (folder.Path() / "text.gml").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::binary)
+        << kSmallFileHead
+        << LineMember("1000000000000001", "0,0 1,1",
+                      "<osgb:descriptiveGroup>" + c.group + "</osgb:descriptiveGroup>")
+        << LineMember("1000000000000002", "5,5 6,6") << kSmallFileTail;
+    OSGMLInputView view;
+    ASSERT_TRUE(AddInputFile(view, path));
+    host::ui::ClearMessageBoxes();
+    ASSERT_EQ(ReadAll(view), 1);
+    std::vector<std::string> messages;
+    for (const host::ui::MessageBoxRecord& box : host::ui::MessageBoxes())
+      messages.push_back(WideToNarrow(box.request.text));
+    host::ui::ClearMessageBoxes();
+    const std::vector<std::string> stored = StoredFeatures(view);
+    if (c.shown != 0) {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      ASSERT_EQ(stored.size(), 2u);
+      // The record's field holds the text's first 64 characters.
+      EXPECT_EQ(stored[0].rfind("line|1000000000000001|10019||" + std::string(64, c.shown) + "|", 0),
+                0u)
+          << stored[0].substr(0, 120);
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("osgb:descriptiveGroup holds a text longer than 10239 characters"),
+                std::string::npos)
+          << messages[0];
+      ASSERT_EQ(stored.size(), 1u);
+      EXPECT_EQ(stored[0].rfind("line|1000000000000002|", 0), 0u) << stored[0];
+    }
+  }
+}
+
 // Writes a gzip file of `head`, `repeated` `times` over and `tail`. The
 // repetitions are packed a few megabytes at a time, each block a gzip
 // member of its own, so that a text of hundreds of megabytes is made in a

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 
 #include "host/ui/message_box.h"
 
@@ -39,6 +41,7 @@ class SampleReading : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SampleReading, PlainAndGzipMatchTheReferenceReading) {
   const std::string sample = SharedSample(GetParam());
+  if (!fs::exists(sample)) GTEST_SKIP() << "no shared samples";
   ExpectSameReading(sample);
   if (sample.ends_with(".gml")) {
     TempFolder folder;
@@ -54,11 +57,16 @@ INSTANTIATE_TEST_SUITE_P(RealSamples, SampleReading,
                                            "topo-pioneer-v7-crlf-ostranslator.gml.gz",
                                            "itn-pioneer-v7-ostranslator.gml.gz"));
 
-TEST(ExampleReading, OwnExampleDataMatchesTheReferenceReading) {
-  TempFolder folder;
+// The project's example data (tools/make_example_data.py) in `folder`.
+void MakeExampleData(const fs::path& folder) {
   const std::string generator = std::string(VARNEL_SOURCE_DIR) + "/tools/make_example_data.py";
   const char* python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-  RunCommand(std::string(python) + " '" + generator + "' '" + folder.Path().string() + "'");
+  RunCommand(std::string(python) + " '" + generator + "' '" + folder.string() + "'");
+}
+
+TEST(ExampleReading, OwnExampleDataMatchesTheReferenceReading) {
+  TempFolder folder;
+  MakeExampleData(folder.Path());
   for (const char* name : {"example-topo.gml", "example-itn.gml", "example-address.gml"}) {
     const std::string path = (folder.Path() / name).string();
     ExpectSameReading(path);
@@ -115,6 +123,90 @@ TEST(MarkupReading, CommentsAndCDataReadAsAnXmlParserReadsThem) {
     for (const std::string& feature : stored) all += feature + "\n";
     EXPECT_NE(all.find("|Mill & <Lane> Farm|"), std::string::npos) << all;
     EXPECT_EQ(all.find("1000000000000009"), std::string::npos) << all;
+  }
+}
+
+// The coordinates texts of `content` written with XML markup, by turns: the
+// whole text in a CDATA section (a blank at its end, so that a point's one
+// tuple ends inside it); a comment inside each tuple's x and after its
+// comma ("310,<!-- c -->110"); the text cut in two by a CDATA section, in
+// the middle of a number. `marked` counts the texts rewritten.
+std::string WithMarkupInCoordinates(const std::string& content, int* marked) {
+  constexpr std::string_view kOpen = "<gml:coordinates>";
+  constexpr std::string_view kClose = "</gml:coordinates>";
+  std::string out;
+  std::size_t from = 0;
+  *marked = 0;
+  for (std::size_t at; (at = content.find(kOpen, from)) != std::string::npos;) {
+    const std::size_t begin = at + kOpen.size();
+    const std::size_t end = content.find(kClose, begin);
+    if (end == std::string::npos) break;
+    const std::string text = content.substr(begin, end - begin);
+    out += content.substr(from, begin - from);
+    if (*marked % 3 == 0) {
+      out += "<![CDATA[" + text + " ]]>";
+    } else if (*marked % 3 == 1) {
+      bool tupleStart = true, commaSeen = false;
+      for (const char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        out += c;
+        if (!blank && tupleStart) out += "<!-- x -->";
+        if (c == ',' && !commaSeen) out += "<!-- c -->";
+        if (c == ',') commaSeen = true;
+        tupleStart = blank;
+        if (blank) commaSeen = false;
+      }
+    } else {
+      const std::size_t half = text.size() / 2;
+      out += "<![CDATA[" + text.substr(0, half) + "]]>" + text.substr(half);
+    }
+    ++*marked;
+    from = end;
+  }
+  return out + content.substr(from);
+}
+
+// Every geometry kind the reader takes, written with comments and CDATA
+// sections among its coordinates (the example data holds lines, areas
+// written out and given by references, points, symbols, texts, road links,
+// road nodes, roads' boxes, address points and each file's extent), reads as
+// the same file without them does and as Python's XML parser reads it,
+// plain and gzip, with nothing said.
+TEST(MarkupReading, CoordinatesWithCommentsAndCDataReadAsWithout) {
+  TempFolder folder;
+  MakeExampleData(folder.Path());
+  for (const char* name : {"example-topo.gml", "example-itn.gml", "example-address.gml"}) {
+    SCOPED_TRACE(name);
+    const std::string original = (folder.Path() / name).string();
+    std::ifstream in(original, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int marked = 0;
+    const std::string plain = (folder.Path() / ("marked-" + std::string(name))).string();
+    std::ofstream(plain, std::ios::binary) << WithMarkupInCoordinates(content, &marked);
+    ASSERT_GT(marked, 2);
+    const std::string gzip = plain + ".gz";
+    ASSERT_TRUE(GzipFile(plain, gzip));
+    const std::vector<std::string> expected = ReferenceReading(original);
+    OSGMLInputView unmarked;
+    ASSERT_TRUE(AddInputFile(unmarked, original));
+    const auto& extent = *static_cast<const GmlInputFile*>(unmarked.inputFiles.data);
+    for (const std::string& path : {plain, gzip}) {
+      SCOPED_TRACE(path);
+      ASSERT_EQ(ReferenceReading(path), expected) << "the markup changed the file's reading";
+      OSGMLInputView view;
+      ASSERT_TRUE(AddInputFile(view, path));
+      const auto& file = *static_cast<const GmlInputFile*>(view.inputFiles.data);
+      EXPECT_EQ(file.minX, extent.minX);
+      EXPECT_EQ(file.minY, extent.minY);
+      EXPECT_EQ(file.maxX, extent.maxX);
+      EXPECT_EQ(file.maxY, extent.maxY);
+      host::ui::ClearMessageBoxes();
+      ASSERT_EQ(ReadAll(view), 1);
+      for (const host::ui::MessageBoxRecord& box : host::ui::MessageBoxes())
+        ADD_FAILURE() << "message: " << std::string(box.request.text.begin(), box.request.text.end());
+      host::ui::ClearMessageBoxes();
+      EXPECT_EQ(StoredFeatures(view), expected);
+    }
   }
 }
 

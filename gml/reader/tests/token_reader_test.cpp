@@ -60,12 +60,22 @@ TEST(CoordinateTuples, Table) {
       {"", {}},
       // The stream ends inside the coordinates: what was read is kept.
       {"7,8", {{7, 8}}},
-      // A comment among the coordinates separates tuples; a tag ends them.
+      // The coordinates as XML gives them: a comment is left out, the
+      // characters on either side of it joining; the characters of a CDATA
+      // section are characters of the text; a tag ends the coordinates.
       {"1,2 <!-- c --> 3,4<", {{1, 2}, {3, 4}}},
-      {"<!-- a --><!-- <b> -->1,2<!---->3,4</gml:coordinates>", {{1, 2}, {3, 4}}},
+      {"300,100 310,<!-- c -->110 320,100</gml:coordinates>", {{300, 100}, {310, 110}, {320, 100}}},
+      {"<!-- a --><!-- <b> -->1,2<!---->3,4</gml:coordinates>", {{1, 23, 4}}},
+      {"3<!-- c -->10,1<!-- <d> -->5 7,<!---->8<", {{310, 15}, {7, 8}}},
       {"1,2 <!-- c --></gml:coordinates>", {{1, 2}}},
       {"1,2 <!-- 3,4", {{1, 2}}},
-      {"1,2 <![CDATA[3,4]]>", {{1, 2}}},
+      {"1,2 <![CDATA[3,4]]>", {{1, 2}, {3, 4}}},
+      {"<![CDATA[100,100 110,110]]></gml:coordinates>", {{100, 100}, {110, 110}}},
+      {"<![CDATA[ 100,100\n]]><![CDATA[110,]]>110<", {{100, 100}, {110, 110}}},
+      {"1<![CDATA[0,2]]>0 3<!-- c --><![CDATA[,]]>4<", {{10, 20}, {3, 4}}},
+      {"<![CDATA[]]>1,2<![CDATA[]]></gml:coordinates>", {{1, 2}}},
+      // The stream ends inside a CDATA section: what was read is kept.
+      {"<![CDATA[1,2 3,4", {{1, 2}, {3, 4}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
@@ -92,11 +102,17 @@ TEST(CoordinateTuples, LettersMakeATupleNoNumber) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_TRUE(std::isnan(got[0].x));
   }
-  const std::vector<CoordinateTuple> got = Tuples("1,2 NaN,NaN 5,6<");
-  ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(got[0].x, 1);
-  EXPECT_TRUE(std::isnan(got[1].x));
-  EXPECT_EQ(got[2].y, 6);
+  // Inside a CDATA section a '<', a comment's opening and a ']' are
+  // characters of the text, of no number.
+  for (const char* text : {"1,2 NaN,NaN 5,6<", "<![CDATA[1,2 <x>,0 5,6]]><",
+                           "1,2 <![CDATA[<!--c-->]]> 5,6<", "1,2 <![CDATA[3]]]>,4 5,6<"}) {
+    SCOPED_TRACE(text);
+    const std::vector<CoordinateTuple> got = Tuples(text);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].x, 1);
+    EXPECT_TRUE(std::isnan(got[1].x));
+    EXPECT_EQ(got[2].y, 6);
+  }
 }
 
 // Tuples read straight from the buffer give the same values, bit for bit,
@@ -130,18 +146,26 @@ TEST(CoordinateTuples, SameValuesWhereverTheBufferEnds) {
   }
 }
 
-// A comment among the coordinates is skipped wherever the stream's buffer
-// ends: in its opening, inside it, in its close.
-TEST(CoordinateTuples, CommentsAmongThemAreSkippedWhereverTheBufferEnds) {
-  for (int shift = 0; shift < 20; ++shift) {
+// Comments and CDATA sections among the coordinates are read alike
+// wherever the stream's buffer ends: in an opening, inside, in a close; a
+// comment between tuples, one inside a number, a tuple that ends inside a
+// CDATA section and one that ends after it.
+TEST(CoordinateTuples, CommentsAndCDataAmongThemWhereverTheBufferEnds) {
+  for (int shift = 0; shift < 48; ++shift) {
     SCOPED_TRACE(shift);
     std::string text(static_cast<std::size_t>(shift), ' ');
     std::size_t expected = 0;
-    for (; text.size() < 2 * ArchiveReader::kStreamBufferSize; ++expected)
-      text += std::to_string(expected) + ",2 <!-- <x> -> -- -->";
+    for (; text.size() < 2 * ArchiveReader::kStreamBufferSize; ++expected) {
+      const std::string x = std::to_string(expected);
+      text += x.substr(0, 1) + "<!-- <x> -> -- -->" + x.substr(1) + ",<![CDATA[2" +
+              (expected % 2 == 0 ? " ]]>" : "]]> ") + "<!-- c -->";
+    }
     const std::vector<CoordinateTuple> got = Tuples(text + "</gml:coordinates>");
     ASSERT_EQ(got.size(), expected);
-    for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i].x, static_cast<double>(i));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i].x, static_cast<double>(i));
+      ASSERT_EQ(got[i].y, 2);
+    }
   }
 }
 
