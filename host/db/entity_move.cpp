@@ -34,8 +34,9 @@ struct DataMover {
   void operator()(CircleData& e) const { Shift(e.center, WorldToPlane(d, e.normal)); }
   void operator()(PointData& e) const { Shift(e.position, d); }
   void operator()(TextData& e) const {
-    Shift(e.position, d);
-    Shift(e.alignment, d);
+    const Point3 p = WorldToPlane(d, e.normal);
+    Shift(e.position, p);
+    Shift(e.alignment, p);
   }
   void operator()(LwPolylineData& e) const {
     const Point3 p = WorldToPlane(d, e.normal);
