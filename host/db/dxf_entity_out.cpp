@@ -48,7 +48,8 @@ bool Modelled(EntityType type, int code) {
     case EntityType::kArc: return c == 10 || c == 40 || c == 50 || c == 51 || c == 210;
     case EntityType::kPoint: return c == 10;
     case EntityType::kText:
-      return c == 10 || c == 11 || c == 40 || c == 1 || c == 50 || c == 41 || c == 7 || c == 72 || c == 73;
+      return c == 10 || c == 11 || c == 40 || c == 1 || c == 50 || c == 41 || c == 7 || c == 72 || c == 73 ||
+             c == 210;
     case EntityType::kLwPolyline:
       return c == 90 || c == 70 || c == 43 || c == 38 || c == 10 || c == 40 || c == 41 || c == 42 || c == 210 ||
              c == 91;
@@ -182,9 +183,7 @@ class MergingSink : public FileSink {
         else place = EntityWide(g.code) ? "AcDbEntity" : "*";
       }
       if (type_ == EntityType::kHatch && place == "AcDbHatch") continue;
-      if (place != "AcDbEntity" && place != "" && place != "*" && type_ != EntityType::kHatch &&
-          Modelled(type_, g.code))
-        continue;
+      if (place != "AcDbEntity" && place != "" && type_ != EntityType::kHatch && Modelled(type_, g.code)) continue;
       pending_.push_back({place, &g});
     }
   }

@@ -54,6 +54,8 @@ struct PointData {
 enum class TextHorizontal : std::int16_t { kLeft = 0, kCenter = 1, kRight = 2, kAligned = 3, kMiddle = 4, kFit = 5 };
 enum class TextVertical : std::int16_t { kBase = 0, kBottom = 1, kMiddle = 2, kTop = 3 };
 
+// A text lies in the plane its normal gives (group 210), as an arc does: its
+// alignment points are in that plane's coordinates.
 struct TextData {
   Point3 position;           // the first alignment point (group 10)
   Point3 alignment;          // the second alignment point (group 11), used unless left/base
@@ -64,6 +66,7 @@ struct TextData {
   std::uint64_t style = 0;   // text style handle; 0 takes the database's current style
   TextHorizontal horizontal = TextHorizontal::kLeft;
   TextVertical vertical = TextVertical::kBase;
+  Point3 normal{0, 0, 1};
   friend bool operator==(const TextData&, const TextData&) = default;
 };
 

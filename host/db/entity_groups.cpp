@@ -80,6 +80,7 @@ struct Emitter {
     bool aligned = d.horizontal != TextHorizontal::kLeft || d.vertical != TextVertical::kBase;
     if (sink.IsList() || d.horizontal != TextHorizontal::kLeft) sink.Int(72, static_cast<int>(d.horizontal));
     if (sink.IsList() || aligned) sink.Point(11, d.alignment);
+    EmitNormal(sink, d.normal);
     sink.Text(100, L"AcDbText");
     if (sink.IsList() || d.vertical != TextVertical::kBase) sink.Int(73, static_cast<int>(d.vertical));
   }
@@ -256,6 +257,7 @@ struct Applier {
     switch (g.code) {
       case 10: return NeedPoint(g, &d.position);
       case 11: return NeedPoint(g, &d.alignment);
+      case 210: return NeedPoint(g, &d.normal);
       case 40: return NeedReal(g, &d.height);
       case 41: return NeedReal(g, &d.widthFactor);
       case 50: return NeedReal(g, &d.rotation);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -34,8 +35,9 @@ struct DataMover {
   void operator()(CircleData& e) const { Shift(e.center, WorldToPlane(d, e.normal)); }
   void operator()(PointData& e) const { Shift(e.position, d); }
   void operator()(TextData& e) const {
-    Shift(e.position, d);
-    Shift(e.alignment, d);
+    const Point3 p = WorldToPlane(d, e.normal);
+    Shift(e.position, p);
+    Shift(e.alignment, p);
   }
   void operator()(LwPolylineData& e) const {
     const Point3 p = WorldToPlane(d, e.normal);
@@ -227,6 +229,44 @@ std::wstring FreeDimensionBlockName(const Database& db) {
 
 MoveResult CopyAny(Database& db, ObjectId id, ObjectId space, const Point3& d, ObjectId* copy);
 
+// What a modelled entity was read with, for its copy: the same groups but
+// for application lists, and the attributes after a block reference under
+// handles of their own. The geometry as read stays the original's, so that
+// the copy is written with its own points and these groups put back.
+std::shared_ptr<KeptEntity> KeptForCopy(Database& db, const KeptEntity& kept) {
+  auto made = std::make_shared<KeptEntity>(kept);
+  made->groups = CopiedGroups(kept.groups);
+  for (KeptObject& follower : made->followers) {
+    follower.groups = CopiedGroups(follower.groups);
+    if (follower.handle != 0) follower.handle = db.ClaimKeptHandle(0);
+  }
+  return made;
+}
+
+// Gives the copy (and a polyline copy's vertices and end marker) the groups
+// the original was read with.
+void KeepReadGroups(Database& db, std::uint64_t original, std::uint64_t copy) {
+  const Entity* from = db.EntityByHandle(original);
+  Entity* to = db.EntityByHandle(copy);
+  if (from == nullptr || to == nullptr) return;
+  if (from->kept != nullptr) {
+    auto kept = KeptForCopy(db, *from->kept);
+    kept->owner = to->owner;
+    to->kept = std::move(kept);
+  }
+  const auto* polyline = std::get_if<PolylineData>(&from->data);
+  const auto* made = std::get_if<PolylineData>(&to->data);
+  if (polyline == nullptr || made == nullptr) return;
+  // The copy has the original's vertices that are not erased, in order.
+  std::size_t next = 0;
+  for (std::uint64_t vertex : polyline->vertices) {
+    const Entity* part = db.EntityByHandle(vertex);
+    if (part == nullptr || part->erased || next >= made->vertices.size()) continue;
+    KeepReadGroups(db, vertex, made->vertices[next++]);
+  }
+  KeepReadGroups(db, polyline->seqEnd, made->seqEnd);
+}
+
 // A copy of a dimension's block, its contents moved by `d`; null when the
 // dimension names no block.
 ObjectId CopyDimensionBlock(Database& db, ObjectId block, const Point3& d) {
@@ -248,6 +288,7 @@ MoveResult CopyAny(Database& db, ObjectId id, ObjectId space, const Point3& d, O
     if (entity->erased) return MoveResult::kNoEntity;
     *copy = CopyEntity(db, id, db, space);
     if (copy->IsNull()) return MoveResult::kNoEntity;
+    KeepReadGroups(db, db.HandleOf(id), db.HandleOf(*copy));
     MoveModelled(db, *db.EntityOf(*copy), d);
     return MoveResult::kMoved;
   }

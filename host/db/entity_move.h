@@ -40,7 +40,10 @@ MoveResult MoveEntity(Database& db, ObjectId id, const Point3& d);
 
 // Copies the entity into the block record that holds it, moved by `d`, and
 // puts the copy's id in `copy`; a dimension's copy draws from a copy of its
-// block. On any result but kMoved nothing is added.
+// block. The copy keeps every group the original was read with (linetype,
+// lineweight, thickness, a text's oblique angle, ...), and a block
+// reference's copy has copies of its attributes, moved with it. On any
+// result but kMoved nothing is added.
 MoveResult CopyEntityMoved(Database& db, ObjectId id, const Point3& d, ObjectId* copy);
 
 }  // namespace host::db

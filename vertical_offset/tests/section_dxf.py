@@ -10,9 +10,10 @@
   section_dxf.py check IN OUT MODE DY HANDLE...
                                     compare OUT with IN: the listed entities moved
                                     (MODE move) or copied (MODE copy) by (0, DY)
-                                    (DY may be DX,DY),
-                                    every other entity where it was; prints OK or
-                                    what differs
+                                    (DY may be DX,DY), each keeping every other
+                                    property it had (a block reference its
+                                    attributes), every other entity where it
+                                    was; prints OK or what differs
 """
 import sys
 
@@ -54,7 +55,13 @@ def labels(doc, msp):
     """What else a section drawing holds: labels of several lines, a level
     mark's ellipse, a ground line's spline, filled arrow heads (one mirrored
     in plan), a face, a dimension, a leader, and a mirrored arc and polyline;
-    and a region, whose points cannot be moved."""
+    a dashed line with a lineweight and a thickness, a slanted narrow label
+    and one mirrored in plan, a level mark with its attribute; and a region,
+    whose points cannot be moved."""
+    doc.linetypes.add('DASHED', pattern=[0.75, 0.5, -0.25], description='Dashed __ __ __')
+    mark = doc.blocks.new('LEVEL')
+    mark.add_circle((0, 0), 0.5)
+    mark.add_attdef('RL', (0.8, 0), dxfattribs={'height': 0.3})
     made = [
         ('mtext', msp.add_mtext('CH 125.5\\PLevel 10.25', dxfattribs={'insert': (30, 12), 'char_height': 0.5})),
         ('ellipse', msp.add_ellipse((40, 8), major_axis=(2, 1), ratio=0.5, start_param=0.3, end_param=5.0)),
@@ -66,7 +73,16 @@ def labels(doc, msp):
         ('marc', msp.add_arc((-90, 5), 2, 180, 300, dxfattribs={'extrusion': MIRRORED})),
         ('mpline', msp.add_lwpolyline([(-95, 0, 0, 0, 0.4), (-97, 2, 0, 0, 0)], format='xyseb',
                                       dxfattribs={'extrusion': MIRRORED, 'elevation': 1.5})),
+        ('dashed', msp.add_line((0, -5), (10, -5), dxfattribs={'linetype': 'DASHED', 'lineweight': 35,
+                                                                'thickness': 2.5})),
+        ('slanted', msp.add_text('Brook', dxfattribs={'insert': (20, 15), 'height': 0.5, 'oblique': 15,
+                                                       'width': 0.8})),
+        ('mlabel', msp.add_text('Kerb', dxfattribs={'insert': (-100, 50), 'height': 0.5,
+                                                     'extrusion': MIRRORED})),
     ]
+    level = msp.add_blockref('LEVEL', (45, 10))
+    level.add_auto_attribs({'RL': '10.25'})
+    made.append(('level', level))
     dim = msp.add_linear_dim(base=(0, -3), p1=(0, 0), p2=(10, 0.5))
     dim.render()
     made.append(('dimension', dim.dimension))
@@ -100,8 +116,12 @@ def points(e):
     if kind in ('CIRCLE', 'ARC'):
         pts = ocs_points(e, [e.dxf.center])
         return pts + ([tuple(e.start_point)[:2], tuple(e.end_point)[:2]] if kind == 'ARC' else [])
-    if kind in ('MTEXT', 'TEXT'):
+    if kind == 'MTEXT':
         return [tuple(e.dxf.insert)[:2]]
+    if kind in ('TEXT', 'ATTRIB'):
+        return ocs_points(e, [e.dxf.insert])
+    if kind == 'INSERT':
+        return ocs_points(e, [e.dxf.insert]) + [p for a in e.attribs for p in points(a)]
     if kind == 'ELLIPSE':
         return [tuple(e.dxf.center)[:2], tuple(e.start_point)[:2], tuple(e.end_point)[:2]]
     if kind == 'SPLINE':
@@ -121,6 +141,29 @@ def points(e):
     if kind == 'POINT':
         return [tuple(e.dxf.location)[:2]]
     return []
+
+
+# Properties that are points (their places are compared by points()).
+POINT_PROPERTIES = {'insert', 'start', 'end', 'align_point', 'center', 'vtx0', 'vtx1', 'vtx2', 'vtx3', 'defpoint',
+                    'defpoint2', 'defpoint3', 'defpoint4', 'defpoint5', 'text_midpoint', 'location'}
+
+
+def properties(e):
+    """Every DXF property of the entity but its handle, owner and points (and
+    a dimension's block, which a copy draws anew); a block reference's
+    attributes with theirs."""
+    left_out = {'handle', 'owner', 'geometry'} | POINT_PROPERTIES
+    found = {k: (tuple(v) if hasattr(v, 'x') else v) for k, v in e.dxfattribs().items() if k not in left_out}
+    if e.dxftype() == 'INSERT':
+        found['attribs'] = [properties(a) for a in e.attribs]
+    return found
+
+
+def lost(now, then):
+    """The properties of `then` that `now` lacks or holds otherwise (an
+    entity written again may say more than it did: its text style, say)."""
+    have = properties(now)
+    return {k: v for k, v in properties(then).items() if have.get(k, 'missing') != v}
 
 
 def shifted(pts, d):
@@ -148,14 +191,22 @@ def check(before_path, after_path, mode, dy, handles):
             expected = shifted(expected, dy)
         if not same(points(after[handle]), expected):
             problems.append('%s %s at %s, expected %s' % (handle, e.dxftype(), points(after[handle]), expected))
+        if lost(after[handle], e):
+            problems.append('%s %s lost %s' % (handle, e.dxftype(), lost(after[handle], e)))
     new = [e for h, e in after.items() if h not in before]
     if mode == 'copy':
-        wanted = sorted((before[h].dxftype(), shifted(points(before[h]), dy)) for h in handles)
-        got = sorted((e.dxftype(), points(e)) for e in new)
-        if len(wanted) != len(got) or not all(w[0] == g[0] and same(w[1], g[1]) for w, g in zip(wanted, got)):
-            problems.append('copies %s, expected %s' % (got, wanted))
-    elif new:
-        problems.append('new entities %s' % [e.dxf.handle for e in new])
+        for handle in handles:
+            e = before[handle]
+            want = shifted(points(e), dy)
+            copy = next((c for c in new if c.dxftype() == e.dxftype() and same(points(c), want)), None)
+            if copy is None:
+                problems.append('no copy of %s %s at %s' % (handle, e.dxftype(), want))
+                continue
+            new.remove(copy)
+            if lost(copy, e):
+                problems.append('copy of %s %s lost %s' % (handle, e.dxftype(), lost(copy, e)))
+    if new:
+        problems.append('new entities %s' % [(e.dxf.handle, e.dxftype(), points(e)) for e in new])
     auditor = after_doc.audit()
     if auditor.errors:
         problems.append('audit errors: %s' % [str(e) for e in auditor.errors])

@@ -136,7 +136,7 @@ class PlimsorEndToEnd : public testing::Test {
     std::istringstream words(handles_);
     std::string name, value;
     while (words >> name >> value) handle_[name] = value;
-    ASSERT_EQ(handle_.size(), 15u) << handles_;
+    ASSERT_EQ(handle_.size(), 19u) << handles_;
   }
 
   // Runs `script` in cadhost on the section drawing, saving it as out.dxf.
@@ -187,14 +187,16 @@ TEST_F(PlimsorEndToEnd, MovesAndCopiesBySectionScales) {
 }
 
 // A section's labels are of many kinds; a move or copy takes every one of
-// them, with all its points (a dimension with the graphics it draws), and
-// those mirrored in plan move the way the drawing shows them.
+// them, with all its points (a dimension with the graphics it draws, a level
+// mark with its attribute) and every other property it has (a dashed line
+// stays dashed), and those mirrored in plan move the way the drawing shows
+// them.
 TEST_F(PlimsorEndToEnd, MovesAndCopiesEveryKindASectionDrawingHolds) {
   std::string selection;
   for (const char* name : {"mtext", "ellipse", "spline", "solid", "msolid", "face", "leader", "marc", "mpline",
-                           "dimension"})
+                           "dimension", "dashed", "slanted", "mlabel", "level"})
     selection += (selection.empty() ? "" : " ") + handle_[name];
-  MoveAndCopy(selection, "\n10 found");
+  MoveAndCopy(selection, "\n14 found");
 }
 
 // A kind whose points the host does not know stays where it was, and the
@@ -225,7 +227,7 @@ TEST_F(PlimsorEndToEnd, MovingAllTakesEveryKindButTheOneItCannotMove) {
   int code = -1;
   const std::string out = Cadhost("MOVE\nall\n0,0\n3,0.25\n", &code);
   ASSERT_EQ(code, 0) << out;
-  EXPECT_NE(out.find("\n15 found"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n19 found"), std::string::npos) << out;
   EXPECT_NE(out.find("\n1 object not moved: 1 REGION"), std::string::npos) << out;
   EXPECT_EQ(Check("move", "3,0.25", moved), "OK\n");
 }

@@ -3,12 +3,18 @@
 #include "drawing_fixture.h"
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "host/db/drawing_file.h"
 #include "host/db/entity_list.h"
+#include "host/db/kept.h"
 #include "host/editor/graphics.h"
 #include "host/editor/system_variables.h"
+#include "host/system/wide_text.h"
 
 namespace {
 
@@ -63,6 +69,109 @@ TEST_F(HostCommandsTest, CopyKeepsTheOriginalsLayerColourAndXdata) {
   EXPECT_EQ(std::get<host::db::LineData>(copy_of_line->data).start, (Point3{0, 0, 2.5}));
   EXPECT_EQ(std::get<host::db::LwPolylineData>(db_.EntityOf(all[3])->data).elevation, 6.5);
   EXPECT_EQ(std::get<host::db::LineData>(db_.EntityOf(line)->data).start, (Point3{0, 0, 0}));
+}
+
+// A drawing as another program writes it, without subclasses: a dashed line
+// with a lineweight and a thickness, a slanted and narrowed text, a text
+// mirrored in plan (its x runs the other way: it lies at 100,50), and a
+// block reference with an attribute.
+constexpr char kOtherProgramsDrawing[] =
+    "  0\nSECTION\n  2\nENTITIES\n"
+    "  0\nLINE\n  5\nA1\n  8\n0\n  6\nDASHED\n370\n35\n 39\n2.5\n 10\n0\n 20\n0\n 30\n0\n 11\n10\n 21\n0\n 31\n0\n"
+    "  0\nTEXT\n  5\nA2\n  8\n0\n 10\n0\n 20\n20\n 30\n0\n 40\n2\n  1\nSlanted\n 41\n0.8\n 51\n15\n"
+    "  0\nTEXT\n  5\nA3\n  8\n0\n 10\n-100\n 20\n50\n 30\n0\n 40\n2\n  1\nMirrored\n210\n0\n220\n0\n230\n-1\n"
+    "  0\nINSERT\n  5\nA4\n  8\n0\n 66\n1\n  2\nTAG\n 10\n30\n 20\n30\n 30\n0\n"
+    "  0\nATTRIB\n  5\nA5\n  8\n0\n 10\n31\n 20\n31\n 30\n0\n 40\n0.5\n  1\nPump 1\n  2\nNAME\n 70\n0\n"
+    "  0\nSEQEND\n  5\nA6\n  8\n0\n"
+    "  0\nENDSEC\n  0\nEOF\n";
+
+// The groups an entity (or an attribute) was read with but for its handle,
+// its owner and its points.
+using Groups = std::vector<std::pair<int, std::string>>;
+Groups GroupsButPoints(const host::db::KeptGroups& groups) {
+  Groups out;
+  for (const host::db::KeptGroup& g : groups) {
+    const bool point = (g.code >= 10 && g.code <= 18) || (g.code >= 20 && g.code <= 28) || (g.code >= 30 && g.code <= 38);
+    if (g.code != 5 && g.code != 330 && g.code != 100 && !point) out.emplace_back(g.code, g.value);
+  }
+  return out;
+}
+
+// Those of `read` that `written` lacks (a saved entity may say more than
+// the file it was read from did: its text style, say).
+Groups Missing(const host::db::KeptGroups& written, const host::db::KeptGroups& read) {
+  const Groups has = GroupsButPoints(written);
+  Groups missing;
+  for (const auto& group : GroupsButPoints(read))
+    if (std::find(has.begin(), has.end(), group) == has.end()) missing.push_back(group);
+  return missing;
+}
+
+double FirstX(const host::db::KeptGroups& groups) {
+  for (const host::db::KeptGroup& g : groups)
+    if (g.code == 10) return std::strtod(g.value.c_str(), nullptr);
+  return NAN;
+}
+
+// The x of an entity's first point as the database holds it.
+double FirstX(host::EntityName entity) {
+  const std::optional<host::db::EntityList> list = host::db::GetEntityList(entity);
+  const host::db::Group* point = list ? host::db::FindGroup(*list, 10) : nullptr;
+  return point != nullptr && point->Point() != nullptr ? point->Point()->x : NAN;
+}
+
+// MOVE and COPY by 10,0 of what another program drew: each moved entity and
+// each copy lies 10 further east, the mirrored text too (its x falls by 10),
+// and keeps every other group it was read with, a block reference its
+// attribute. Checked in the saved drawing read again.
+TEST_F(HostCommandsTest, MovesAndCopiesKeepWhatTheyWereReadWithAndLieWhereTheyShould) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("copy_kept_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string made = (dir / "made.dxf").string(), saved = (dir / "saved.dxf").string();
+  std::ofstream(made, std::ios::binary) << kOtherProgramsDrawing;
+  const double before[] = {0, 0, -100, 30}, after[] = {10, 10, -110, 40};
+  for (const wchar_t* command : {L"_MOVE", L"_copy"}) {
+    SCOPED_TRACE(host::EncodeUtf8(command));
+    ASSERT_TRUE(host::db::ReadDrawing(db_, made).ok());
+    std::vector<host::EntityName> read = db_.EntitiesIn(db_.ModelSpace());
+    ASSERT_EQ(read.size(), 4u);
+    ASSERT_EQ(host::RunHostCommand({std::wstring(command), CommandSelection{SetOf(read)}, std::wstring(L""),
+                                    Point3{0, 0, 0}, Point3{10, 0, 0}}),
+              Status::kNormal);
+    ASSERT_TRUE(host::db::SaveDrawing(db_, saved).ok());
+    host::db::Database original(host::db::Database::Content::kEmpty), back(host::db::Database::Content::kEmpty);
+    ASSERT_TRUE(host::db::ReadDrawing(original, made).ok());
+    ASSERT_TRUE(host::db::ReadDrawing(back, saved).ok());
+    const bool copy = command[1] == L'c';
+    const std::vector<host::EntityName> was = original.EntitiesIn(original.ModelSpace());
+    const std::vector<host::EntityName> now = back.EntitiesIn(back.ModelSpace());
+    ASSERT_EQ(now.size(), copy ? 8u : 4u);
+    for (std::size_t i = 0; i < was.size(); ++i) {
+      SCOPED_TRACE(i);
+      const host::db::Entity* then = original.EntityOf(was[i]);
+      const host::db::Entity* moved = back.EntityOf(now[copy ? i + 4 : i]);
+      ASSERT_TRUE(moved->kept);
+      EXPECT_EQ(Missing(moved->kept->groups, then->kept->groups), Groups{});
+      EXPECT_EQ(FirstX(now[copy ? i + 4 : i]), after[i]);
+      if (copy) {
+        EXPECT_EQ(FirstX(now[i]), before[i]);
+      }
+      ASSERT_EQ(moved->kept->followers.size(), then->kept->followers.size());
+      for (std::size_t f = 0; f < then->kept->followers.size(); ++f) {
+        const host::db::KeptObject& attribute = moved->kept->followers[f];
+        EXPECT_EQ(attribute.type, then->kept->followers[f].type);
+        EXPECT_EQ(GroupsButPoints(attribute.groups), GroupsButPoints(then->kept->followers[f].groups));
+        if (attribute.type == "ATTRIB") {
+          EXPECT_EQ(FirstX(attribute.groups), 41);
+        }
+        if (copy) {
+          EXPECT_NE(attribute.handle, back.EntityOf(now[i])->kept->followers[f].handle);
+        }
+      }
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(HostCommandsTest, CommandsRefuseArgumentsTheyCannotTake) {
