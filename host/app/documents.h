@@ -38,7 +38,8 @@ Status CloseDrawing();
 // Whether the drawing may hold work that is not saved: its database was
 // changed, or handed out for a change, since the drawing was started, read
 // or saved. Looking at it (a redraw, a help file, a command cancelled before
-// it did anything) is no change.
+// it did anything) is no change, and neither is a command that only gives
+// back what it set (system variables restored to the values they hold).
 bool DrawingChanged();
 // CloseDrawing for a process about to end. An optimised build does not free
 // the drawing's memory object by object (hundreds of megabytes of small

@@ -1,6 +1,7 @@
 #include "host/db/database.h"
 
 #include <map>
+#include <utility>
 
 #include "host/db/kept.h"
 #include "host/system/memory_pages.h"
@@ -146,7 +147,6 @@ ObjectId Database::Block(std::wstring_view name) const {
 }
 
 ObjectId Database::AddBlock(std::wstring_view name, Point3 base) {
-  ++changes_;
   if (!IsValidTableName(name) || !Block(name).IsNull()) return {};
   return IdOf(AdoptBlock(BlockRecord{0, std::wstring(name), base, {}, false}).handle);
 }
@@ -166,10 +166,10 @@ BlockRecord* Database::BlockRecordOf(ObjectId id) {
 const BlockRecord* Database::BlockRecordOf(ObjectId id) const { return FindByHandle(blocks_, HandleOf(id)); }
 
 bool Database::EraseBlock(ObjectId id) {
-  ++changes_;
-  BlockRecord* record = BlockRecordOf(id);
+  BlockRecord* record = FindByHandle(blocks_, HandleOf(id));
   if (record == nullptr || record->erased || record->handle == modelSpace_ || record->handle == paperSpace_)
     return false;
+  ++changes_;
   for (std::uint64_t handle : record->entities) Erase(IdOf(handle));
   record->erased = true;
   return true;
@@ -194,7 +194,6 @@ ObjectId Database::Layer(std::wstring_view name) const {
 }
 
 ObjectId Database::AddLayer(LayerRecord record) {
-  ++changes_;
   if (!IsValidTableName(record.name) || !Layer(record.name).IsNull()) return {};
   record.handle = 0;
   record.erased = false;
@@ -217,15 +216,15 @@ LayerRecord* Database::LayerRecordOf(ObjectId id) {
 const LayerRecord* Database::LayerRecordOf(ObjectId id) const { return FindByHandle(layers_, HandleOf(id)); }
 
 bool Database::SetCurrentLayer(ObjectId layer) {
-  ++changes_;
-  const LayerRecord* record = LayerRecordOf(layer);
+  const LayerRecord* record = FindByHandle(layers_, HandleOf(layer));
   if (record == nullptr || record->erased) return false;
+  if (currentLayer_ == record->handle) return true;
+  ++changes_;
   currentLayer_ = record->handle;
   return true;
 }
 
 ObjectId Database::EnsureLayer(std::wstring_view name) {
-  ++changes_;
   if (ObjectId id = Layer(name); !id.IsNull()) return id;
   LayerRecord record;
   record.name = std::wstring(name);
@@ -240,7 +239,6 @@ ObjectId Database::Linetype(std::wstring_view name) const {
 }
 
 ObjectId Database::AddLinetype(std::wstring_view name, std::wstring_view description) {
-  ++changes_;
   if (!IsValidTableName(name) || !Linetype(name).IsNull()) return {};
   AdoptLinetype(LinetypeRecord{0, std::wstring(name), std::wstring(description), false});
   return IdOf(linetypes_.back().handle);
@@ -265,7 +263,6 @@ ObjectId Database::TextStyle(std::wstring_view name) const {
 }
 
 ObjectId Database::AddTextStyle(TextStyleRecord record) {
-  ++changes_;
   if (!IsValidTableName(record.name) || !TextStyle(record.name).IsNull()) return {};
   record.handle = 0;
   record.erased = false;
@@ -289,9 +286,10 @@ const TextStyleRecord* Database::TextStyleRecordOf(ObjectId id) const {
 }
 
 bool Database::SetCurrentTextStyle(ObjectId style) {
-  ++changes_;
-  const TextStyleRecord* record = TextStyleRecordOf(style);
+  const TextStyleRecord* record = FindByHandle(textStyles_, HandleOf(style));
   if (record == nullptr || record->erased) return false;
+  if (currentTextStyle_ == record->handle) return true;
+  ++changes_;
   currentTextStyle_ = record->handle;
   return true;
 }
@@ -307,7 +305,6 @@ ObjectId Database::AppId(std::wstring_view name) const {
 }
 
 RegisterResult Database::RegisterApp(std::wstring_view name) {
-  ++changes_;
   if (!IsValidTableName(name)) return RegisterResult::kInvalidName;
   if (!AppId(name).IsNull()) return RegisterResult::kExists;
   AdoptAppId(AppIdRecord{0, std::wstring(name)});
@@ -429,23 +426,26 @@ const Entity* Database::EntityOf(ObjectId id) const {
 }
 
 bool Database::SetLayer(ObjectId entity, std::wstring_view layerName) {
-  ++changes_;
-  Entity* target = EntityOf(entity);
+  const Entity* target = std::as_const(*this).EntityOf(entity);
   ObjectId layer = Layer(layerName);
   if (target == nullptr || layer.IsNull()) return false;
-  target->layer = layer.handle;
+  if (target->layer != layer.handle) EntityOf(entity)->layer = layer.handle;
   return true;
 }
 
 bool Database::Erase(ObjectId id, bool erase) {
-  ++changes_;
-  Entity* entity = EntityOf(id);
+  const Entity* entity = std::as_const(*this).EntityOf(id);
   if (entity == nullptr) return false;
-  entity->erased = erase;
+  // The entity and the parts that go with it; only those not yet as asked
+  // are written, so that erasing what is erased changes nothing.
+  std::vector<std::uint64_t> handles{entity->handle};
   if (const auto* polyline = std::get_if<PolylineData>(&entity->data)) {
-    for (std::uint64_t vertex : polyline->vertices)
-      if (Entity* part = EntityByHandle(vertex)) part->erased = erase;
-    if (Entity* end = EntityByHandle(polyline->seqEnd)) end->erased = erase;
+    handles.insert(handles.end(), polyline->vertices.begin(), polyline->vertices.end());
+    handles.push_back(polyline->seqEnd);
+  }
+  for (std::uint64_t handle : handles) {
+    const Entity* part = std::as_const(*this).EntityByHandle(handle);
+    if (part != nullptr && part->erased != erase) EntityByHandle(handle)->erased = erase;
   }
   return true;
 }

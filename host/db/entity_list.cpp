@@ -240,10 +240,10 @@ const Xdata* XdataOf(EntityName name) {
 std::optional<EntityList> GetEntityList(EntityName name, const std::vector<std::wstring>& apps) {
   std::optional<EntityList> list = GetEntityList(name);
   if (!list) return list;
-  const Entity* entity = DatabaseOf(name)->EntityOf(name);
-  if (entity == nullptr) return list;  // a kind kept as read: its xdata is not modelled
+  const Xdata* xdata = XdataOf(name);
+  if (xdata == nullptr) return list;  // a kind kept as read: its xdata is not modelled
   bool marked = false;
-  for (const XdataBlock& block : entity->xdata.Blocks()) {
+  for (const XdataBlock& block : xdata->Blocks()) {
     if (!AppWanted(block.app, apps)) continue;
     if (!marked) list->emplace_back(-3, Value());
     marked = true;

@@ -4,6 +4,7 @@
 #include <map>
 #include <cwchar>
 #include <optional>
+#include <utility>
 
 #include "host/db/database.h"
 #include "host/system/fault.h"
@@ -118,63 +119,68 @@ bool InRange(const SysVarValue& v, int low, int high) {
   return n >= low && n <= high;
 }
 
+// Writes one setting of the drawing. The drawing counts a change only when
+// the value differs: giving a variable back the value it holds (a command
+// restoring what it saved) leaves the drawing unchanged.
+template <typename T>
+bool PutSetting(db::Database& db, T db::DatabaseSettings::*setting, const T& value) {
+  if (std::as_const(db).Settings().*setting != value) db.Settings().*setting = value;
+  return true;
+}
+
 // Sets a drawing variable; nothing when `key` is not one (or no drawing).
 std::optional<bool> SetDrawingValue(const std::wstring& key, const SysVarValue& value) {
   db::Database* db = db::WorkingDatabase();
   if (db == nullptr) return std::nullopt;
-  db::DatabaseSettings& set = db->Settings();
+  const db::Database& drawing = *db;
+  const db::DatabaseSettings& set = drawing.Settings();
   if (key == L"CLAYER") {
-    db::ObjectId layer = db->Layer(std::get<std::wstring>(value));
-    const db::LayerRecord* record = db->LayerRecordOf(layer);
+    db::ObjectId layer = drawing.Layer(std::get<std::wstring>(value));
+    const db::LayerRecord* record = drawing.LayerRecordOf(layer);
     if (record == nullptr || record->frozen) return false;
     return db->SetCurrentLayer(layer);
   }
   if (key == L"TEXTSTYLE") {
-    db::ObjectId style = db->TextStyle(std::get<std::wstring>(value));
+    db::ObjectId style = drawing.TextStyle(std::get<std::wstring>(value));
     return !style.IsNull() && db->SetCurrentTextStyle(style);
   }
   if (key == L"CECOLOR") {
     std::wstring text = Key(std::get<std::wstring>(value));
-    if (text == L"BYLAYER") set.currentColor = db::kColorByLayer;
-    else if (text == L"BYBLOCK") set.currentColor = db::kColorByBlock;
-    else {
+    int colour = db::kColorByLayer;
+    if (text == L"BYBLOCK") {
+      colour = db::kColorByBlock;
+    } else if (text != L"BYLAYER") {
       wchar_t* end = nullptr;
       long n = std::wcstol(text.c_str(), &end, 10);
       if (text.empty() || *end != L'\0' || n < 1 || n > 255) return false;
-      set.currentColor = static_cast<int>(n);
+      colour = static_cast<int>(n);
     }
-    return true;
+    return PutSetting(*db, &db::DatabaseSettings::currentColor, colour);
   }
   if (key == L"CELTYPE") {
-    std::wstring text = std::get<std::wstring>(value);
-    std::wstring upper = Key(text);
-    if (upper == L"BYLAYER" || upper == L"BYBLOCK") {
-      set.currentLinetype = upper;
-      return true;
-    }
-    const db::LinetypeRecord* lt = db->LinetypeRecordOf(db->Linetype(text));
+    // A linetype takes the drawing's spelling of its name, and the value it
+    // holds already keeps its own: "ByLayer" given back stays "ByLayer".
+    const std::wstring& text = std::get<std::wstring>(value);
+    if (SameIgnoringAsciiCase(text, set.currentLinetype)) return true;
+    const std::wstring upper = Key(text);
+    const db::LinetypeRecord* lt = drawing.LinetypeRecordOf(drawing.Linetype(text));
+    if (upper == L"BYLAYER" || upper == L"BYBLOCK")
+      return PutSetting(*db, &db::DatabaseSettings::currentLinetype, lt ? lt->name : upper);
     if (lt == nullptr) return false;
-    set.currentLinetype = lt->name;
-    return true;
+    return PutSetting(*db, &db::DatabaseSettings::currentLinetype, lt->name);
   }
   if (key == L"PLINEGEN") {
     if (!InRange(value, 0, 1)) return false;
-    set.plinegen = std::get<std::int16_t>(value) == 1;
-    return true;
+    return PutSetting(*db, &db::DatabaseSettings::plinegen, std::get<std::int16_t>(value) == 1);
   }
-  if (key == L"ANGBASE") {
-    set.angleBase = std::get<double>(value);
-    return true;
-  }
+  if (key == L"ANGBASE") return PutSetting(*db, &db::DatabaseSettings::angleBase, std::get<double>(value));
   if (key == L"ANGDIR") {
     if (!InRange(value, 0, 1)) return false;
-    set.angleClockwise = std::get<std::int16_t>(value) == 1;
-    return true;
+    return PutSetting(*db, &db::DatabaseSettings::angleClockwise, std::get<std::int16_t>(value) == 1);
   }
   if (key == L"AUNITS") {
     if (!InRange(value, 0, 4)) return false;
-    set.angleUnits = std::get<std::int16_t>(value);
-    return true;
+    return PutSetting(*db, &db::DatabaseSettings::angleUnits, static_cast<int>(std::get<std::int16_t>(value)));
   }
   return std::nullopt;
 }

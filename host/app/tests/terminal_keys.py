@@ -10,8 +10,12 @@ pseudo-terminal as a person does (see terminal_sessions.py for the harness).
   waits, with nothing typed (no !wait): it makes its drawings.
 - Opening a drawing and only looking at it (REDRAW, a help command, a
   command cancelled before it did anything) leaves nothing to ask about.
+- Neither does an add-in command cancelled at its picker, dialog or prompt
+  (by Ctrl-C, Esc or its Cancel button) after it set and gave back the
+  system variables: the drawing saved then is the drawing opened, byte for
+  byte.
 
-usage: terminal_keys.py CADHOST TESTADDIN VARNEL SOURCE_DIR
+usage: terminal_keys.py CADHOST TESTADDIN VARNEL CORVEX PLIMSOR SOURCE_DIR
 """
 import os
 import shutil
@@ -93,6 +97,47 @@ def unchanged(cadhost, testaddin, varnel, tmp, env):
     ])
 
 
+def cancelled(cadhost, varnel, corvex, plimsor, source, tmp, env):
+    # A section drawing as cadhost saves it, so that a save of it unchanged
+    # gives the same bytes; its datum line (handle 30) is what Plimsor picks.
+    made = os.path.join(tmp, 'section_made.dxf')
+    opened = os.path.join(tmp, 'section_opened.dxf')
+    subprocess.run(['/usr/bin/python3', os.path.join(source, 'vertical_offset', 'tests', 'section_dxf.py'),
+                    'make', made], check=True, capture_output=True)
+    subprocess.run([cadhost, '--registry', 'registry.txt', '--open', made, '--save', opened, '/dev/null'],
+                   cwd=tmp, env=env, check=True, capture_output=True)
+    support = os.path.join(tmp, 'cancel_support')
+    shutil.copytree(os.path.join(source, 'support'), support)
+    settings = os.path.join(tmp, 'cancel_settings')  # where Corvex and Plimsor keep theirs
+    os.mkdir(settings)
+    env = dict(env, VMRINI=settings)
+    argv = [cadhost, '--addin', varnel, '--addin', corvex, '--addin', plimsor, '--support', support,
+            '--registry', 'registry.txt', '--open', opened]
+    import_to_picker = [(['Command: '], 'lwhgmlin'), (['Select files individually?'], '!answer no')]
+    picker = ['Select MasterMap files folder.', '!answer FOLDER']
+    corvex_dialog = [(['Command: '], '(LarCorvex2)')]
+    dialog = ['Actions now:', 'cancel_joining']
+    plimsor_pick = [(['Command: '], '(LarVerticalPolylineOffset)')]
+    pick = ['!pick HANDLE']
+    steps = (import_to_picker + [(picker, CTRL_C)] +
+             import_to_picker + [(picker, '!esc')] +
+             import_to_picker + [(picker, '!answer cancel')] +
+             corvex_dialog + [(dialog, CTRL_C)] +
+             corvex_dialog + [(dialog, '!esc')] +
+             corvex_dialog + [(dialog, '!dlg_click cancel_joining')] +
+             plimsor_pick + [(pick, CTRL_C)] +
+             plimsor_pick + [(pick, '!pick 30'), (['Move or Copy?'], '!esc')] +
+             [(['Command: '], 'quit')])
+    run_session('the cancelling session', argv, tmp, env, steps)
+    # The same cancels, then a save: the drawing is the one opened.
+    saved = os.path.join(tmp, 'section_saved.dxf')
+    run_session('the cancelling and saving session', argv, tmp, env,
+                steps[:-1] + [(['Command: '], '!save ' + saved), (['Command: '], 'quit')])
+    with open(opened, 'rb') as before, open(saved, 'rb') as after:
+        if before.read() != after.read():
+            raise Failure('the drawing saved after the cancelled commands is not the drawing opened')
+
+
 def batch(cadhost, varnel, source, tmp, env):
     # The example topography in a folder of its own; two window locations,
     # the batch switch on in the settings dialog, Start.
@@ -140,11 +185,12 @@ def batch(cadhost, varnel, source, tmp, env):
 
 
 def main():
-    cadhost, testaddin, varnel, source = sys.argv[1:5]
+    cadhost, testaddin, varnel, corvex, plimsor, source = sys.argv[1:7]
 
     def sessions(tmp, env):
         keys(cadhost, testaddin, tmp, env)
         unchanged(cadhost, testaddin, varnel, tmp, env)
+        cancelled(cadhost, varnel, corvex, plimsor, source, tmp, env)
         batch(cadhost, varnel, source, tmp, env)
     return run_in_temporary_folder(sessions, 'Ctrl-C and Ctrl-D cancel what waits, only a changed drawing is '
                                              'asked about, and a batch runs on its timer at the terminal')

@@ -56,6 +56,44 @@ TEST(Database, TheChangeCountMovesWithEveryWayToChangeTheDatabase) {
   }
 }
 
+// A call that leaves the database as it was, or is refused, is no change:
+// the current layer made current again, a layer or application that exists
+// asked for, an entity erased twice.
+TEST(Database, ACallThatChangesNothingLeavesTheChangeCountAlone) {
+  Database db;
+  const ObjectId roads = db.EnsureLayer(L"Roads");
+  const ObjectId line = db.Append(LineData{{0, 0, 0}, {1, 1, 0}});
+  const ObjectId polyline = db.AppendPolyline(PolylineData{}, {VertexData{}, VertexData{}});
+  ASSERT_TRUE(db.SetLayer(line, L"Roads"));
+  ASSERT_TRUE(db.Erase(polyline));
+  ASSERT_FALSE(db.AddBlock(L"Tree").IsNull());
+  const std::uint64_t count = db.ChangeCount();
+  const std::vector<std::pair<const char*, std::function<void()>>> unchanged = {
+      {"current layer again", [&] { EXPECT_TRUE(db.SetCurrentLayer(db.CurrentLayer())); }},
+      {"current style again", [&] { EXPECT_TRUE(db.SetCurrentTextStyle(db.CurrentTextStyle())); }},
+      {"layer that exists", [&] { EXPECT_EQ(db.EnsureLayer(L"ROADS"), roads); }},
+      {"layer taken", [&] { EXPECT_TRUE(db.AddLayer(LayerRecord{0, L"roads"}).IsNull()); }},
+      {"missing layer", [&] { EXPECT_FALSE(db.SetCurrentLayer(ObjectId{})); }},
+      {"application that exists", [&] { EXPECT_EQ(db.RegisterApp(L"acad"), RegisterResult::kExists); }},
+      {"linetype taken", [&] { EXPECT_TRUE(db.AddLinetype(L"Continuous").IsNull()); }},
+      {"style taken", [&] { EXPECT_TRUE(db.AddTextStyle(TextStyleRecord{0, L"STANDARD"}).IsNull()); }},
+      {"block taken", [&] { EXPECT_TRUE(db.AddBlock(L"TREE").IsNull()); }},
+      {"model space kept", [&] { EXPECT_FALSE(db.EraseBlock(db.ModelSpace())); }},
+      {"same layer", [&] { EXPECT_TRUE(db.SetLayer(line, L"roads")); }},
+      {"erased again", [&] { EXPECT_TRUE(db.Erase(polyline)); }},
+  };
+  for (const auto& [what, call] : unchanged) {
+    call();
+    EXPECT_EQ(db.ChangeCount(), count) << what;
+  }
+  // Restoring the erased polyline is a change, and brings its vertices back.
+  ASSERT_TRUE(db.Erase(polyline, false));
+  EXPECT_GT(db.ChangeCount(), count);
+  const auto& vertices = std::get<PolylineData>(db.EntityOf(polyline)->data).vertices;
+  ASSERT_EQ(vertices.size(), 2u);
+  for (std::uint64_t vertex : vertices) EXPECT_FALSE(std::as_const(db).EntityByHandle(vertex)->erased);
+}
+
 TEST(Database, TableNamesAreCheckedAndCompareWithoutCase) {
   Database db;
   LayerRecord layer;

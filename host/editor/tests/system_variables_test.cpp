@@ -184,4 +184,51 @@ TEST_F(DrawingVariablesTest, DrawingVariablesFollowTheWorkingDrawing) {
   EXPECT_EQ(host::GetSystemVariable(L"AUNITS").Short(), 0);
 }
 
+// A command that saves the variables and gives them back (the way every
+// add-in run ends, cancelled or not) leaves the drawing unchanged: a
+// variable set to the value it holds, or one the drawing does not keep, is
+// no change, and the value keeps its spelling.
+TEST_F(DrawingVariablesTest, AVariableGivenTheValueItHoldsLeavesTheDrawingUnchanged) {
+  ASSERT_FALSE(db_.EnsureLayer(L"Roads").IsNull());
+  ASSERT_TRUE(db_.SetCurrentLayer(db_.Layer(L"Roads")));
+  db_.Settings().currentLinetype = L"ByLayer";  // as a drawing from a file spells it
+  db_.Settings().currentColor = 3;
+  db_.Settings().angleBase = 0.5;
+  struct Case {
+    const wchar_t* name;
+    SysVarValue value;
+  };
+  const Case unchanged[] = {
+      {L"CLAYER", std::wstring(L"Roads")},   {L"CLAYER", std::wstring(L"ROADS")},
+      {L"CELTYPE", std::wstring(L"ByLayer")}, {L"CELTYPE", std::wstring(L"BYLAYER")},
+      {L"CECOLOR", std::wstring(L"3")},      {L"TEXTSTYLE", std::wstring(L"standard")},
+      {L"ANGBASE", 0.5},                     {L"AUNITS", std::int16_t{0}},
+      {L"ANGDIR", std::int16_t{0}},          {L"PLINEGEN", std::int16_t{0}},
+      {L"EXPERT", std::int16_t{5}},          {L"CMDECHO", std::int16_t{0}},
+      {L"OSMODE", std::int16_t{0x4000}},     {L"HIGHLIGHT", std::int16_t{1}},
+  };
+  const std::uint64_t count = db_.ChangeCount();
+  for (const Case& c : unchanged) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+    EXPECT_EQ(host::SetSystemVariable(c.name, c.value), Status::kNormal);
+    EXPECT_EQ(db_.ChangeCount(), count);
+  }
+  EXPECT_EQ(host::GetSystemVariable(L"CELTYPE").Text(), L"ByLayer");
+  EXPECT_EQ(host::GetSystemVariable(L"CLAYER").Text(), L"Roads");
+
+  // A value that differs is a change; ByBlock takes the drawing's spelling,
+  // as any linetype does.
+  const Case changed[] = {
+      {L"CELTYPE", std::wstring(L"BYBLOCK")}, {L"CLAYER", std::wstring(L"0")},
+      {L"CECOLOR", std::wstring(L"BYLAYER")}, {L"ANGBASE", 0.0},
+  };
+  for (const Case& c : changed) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+    const std::uint64_t before = db_.ChangeCount();
+    EXPECT_EQ(host::SetSystemVariable(c.name, c.value), Status::kNormal);
+    EXPECT_GT(db_.ChangeCount(), before);
+  }
+  EXPECT_EQ(db_.Settings().currentLinetype, L"ByBlock");
+}
+
 }  // namespace
