@@ -74,6 +74,13 @@ void ApplyLayerStates(ImportRun& run) {
   }
 }
 
+// The name location `index` of the view's location filter was given.
+std::wstring LocationDescription(const OSGMLInputView& view, std::int32_t index) {
+  AreaFilterArea area{};
+  if (!view.locationFilter.GetArea(&area, index)) return std::wstring();
+  return Utf8ToWide(FieldText(area.description));
+}
+
 }  // namespace
 
 void DrawFeaturePasses(ImportRun& run) {
@@ -148,10 +155,7 @@ void DrawImport(OSGMLInputView& view, const ImportRequest& request) {
       // After Esc the location in progress was saved (or, stopped while
       // it was read, left unsaved): the others are left.
       if (run.stop) {
-        AreaFilterArea area{};
-        (void)view.locationFilter.GetArea(&area, i);
-        notDone.push_back(BatchDrawingPath(request.batchOutputFolder,
-                                           Utf8ToWide(FieldText(area.description)), i, &takenPaths));
+        notDone.push_back(BatchDrawingPath(request.batchOutputFolder, LocationDescription(view, i), i, &takenPaths));
         continue;
       }
       side = std::make_unique<host::db::Database>();
@@ -159,6 +163,9 @@ void DrawImport(OSGMLInputView& view, const ImportRequest& request) {
       (void)CopyHostLayers(*side);
       run.target = side.get();
       const LocationReading reading = request.readLocation(i, &locationName);
+      // A reading stopped before it began gives no name: the location's
+      // drawing is still the one its name makes, as for the locations after.
+      if (locationName.empty()) locationName = LocationDescription(view, i);
       skipped = reading != LocationReading::kRead;
       readingStopped = reading == LocationReading::kStopped;
       if (readingStopped || host::UserBreak()) run.stop = true;

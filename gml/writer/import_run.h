@@ -45,7 +45,9 @@ struct ImportRequest {
   std::wstring textStyleName;      // copied into each batch drawing
   std::wstring batchOutputFolder;  // where batch drawings are saved
   // Batch: reads location `index` of the view's location filter into the
-  // view, and gives the location's name (empty when it has none).
+  // view, and gives the location's name; when it gives none (a reading
+  // stopped before it began), the run takes the name the location filter
+  // holds for it.
   std::function<LocationReading(std::int32_t index, std::wstring* name)> readLocation;
 };
 

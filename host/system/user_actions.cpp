@@ -31,6 +31,7 @@ std::optional<UserAction> UserActionQueue::Take() {
 
 void Transcript::Add(std::string kind, std::wstring text) {
   items_.push_back(ShownItem{std::move(kind), std::move(text)});
+  if (listener_) listener_(items_.back());
 }
 
 std::vector<std::wstring> Transcript::TextsOf(const std::string& kind) const {

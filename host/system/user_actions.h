@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -74,9 +75,14 @@ class Transcript {
   // Forgets every item and gives back their memory, so that what comes next
   // runs as in a new process.
   void Clear() { std::vector<ShownItem>().swap(items_); }
+  // Called with each item as it is added, so that what was shown can be
+  // written out as it comes (cadhost's output and transcript file); an
+  // empty function stops the calls. The listener adds no items itself.
+  void SetListener(std::function<void(const ShownItem&)> listener) { listener_ = std::move(listener); }
 
  private:
   std::vector<ShownItem> items_;
+  std::function<void(const ShownItem&)> listener_;
 };
 
 UserActionQueue& Actions();

@@ -126,6 +126,32 @@ std::wstring LowerAscii(std::wstring_view text) {
   return lower;
 }
 
+std::wstring EscapeControlCharacters(std::wstring_view text, std::wstring_view kept) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (const wchar_t c : text) {
+    const bool control = (c >= 0 && c < 0x20) || (c >= 0x7f && c < 0xa0);
+    if (!control || kept.find(c) != std::wstring_view::npos) {
+      out += c;
+    } else if (c == L'\t') {
+      out += L"\\t";
+    } else if (c == L'\n') {
+      out += L"\\n";
+    } else if (c == L'\r') {
+      out += L"\\r";
+    } else if (c == L'\x1b') {
+      out += L"\\e";
+    } else {
+      const unsigned code = static_cast<unsigned>(c);
+      out += L'\\';
+      out += static_cast<wchar_t>(L'0' + ((code >> 6) & 7));
+      out += static_cast<wchar_t>(L'0' + ((code >> 3) & 7));
+      out += static_cast<wchar_t>(L'0' + (code & 7));
+    }
+  }
+  return out;
+}
+
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) { return SameFolded(a, b); }
 bool SameIgnoringAsciiCase(std::wstring_view a, std::wstring_view b) { return SameFolded(a, b); }
 

@@ -38,6 +38,13 @@ std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i, std::uint32_t*
 // Appends the UTF-8 of one unit (as EncodeUtf8).
 void AppendUtf8(std::string& out, wchar_t unit);
 
+// The text with its control characters (C0, DEL and C1) written as escapes,
+// so that a name or text from a file cannot steer the terminal it is shown
+// on: \t, \n, \r, \e (Esc) and \ooo (three octal digits) for the rest, the
+// escapes LISP strings read. The characters of `kept` (the host's own line
+// control) stay as they are.
+std::wstring EscapeControlCharacters(std::wstring_view text, std::wstring_view kept = {});
+
 // The letter with ASCII case folded to small letters (others unchanged).
 constexpr char FoldAsciiCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr wchar_t FoldAsciiCase(wchar_t c) {

@@ -6,7 +6,8 @@
 
 namespace host::ui {
 
-// `text` in double quotes, with line breaks and tabs shown as \n and \t.
+// `text` in double quotes, with line breaks, tabs and other control
+// characters shown as escapes (\n, \t, \e, ...; EscapeControlCharacters).
 std::wstring Quoted(const std::wstring& text);
 
 // The line under a dialog that names the actions its controls take now:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -411,25 +412,36 @@ class BatchRunTest : public ImportRunTest {
   }
   std::wstring Out(const std::wstring& file) { return WidePath("out") + L"/" + file; }
   bool Saved(const std::string& name) { return fs::exists(Path("out/" + name + ".dxf")); }
+
+  // West, East and North, with the run stopped by what `stop` pushes after
+  // the wait that the first location's showing takes to read West.
+  void StopWhileEastIsRead(const std::function<void()>& stop) {
+    StartBatch({{L"West", L"290800.5,92300.5", L"291200.5,92900.5"},
+                {L"East", L"291500.5,92500.5", L"291900.5,92800.5"},
+                {L"North", L"290800.5,92700.5", L"291900.5,92900.5"}});
+    Push("wait", {L"1000"});
+    stop();
+    RunGmlImport();
+    EXPECT_TRUE(host::Actions().Empty());
+    EXPECT_EQ(batch_test::LocationLines(),
+              (std::vector<std::wstring>{L"AutoCAD Drawing file " + Out(L"West.dwg") + L" created.\n",
+                                         L"Stopped while reading " + Out(L"East.dwg") + L": no drawing saved.\n",
+                                         L"Not done (stopped): " + Out(L"North.dwg") + L".\n"}));
+    EXPECT_TRUE(Saved("West"));
+    EXPECT_FALSE(Saved("East"));
+    EXPECT_FALSE(Saved("North"));
+  }
 };
 
 TEST_F(BatchRunTest, EscWhileALocationIsReadStopsItAndLeavesTheRestNotDone) {
-  StartBatch({{L"West", L"290800.5,92300.5", L"291200.5,92900.5"},
-              {L"East", L"291500.5,92500.5", L"291900.5,92800.5"},
-              {L"North", L"290800.5,92700.5", L"291900.5,92900.5"}});
-  // The first location's showing takes the wait and reads West; Esc comes
-  // at the first poll of the reading of East.
-  Push("wait", {L"1000"});
-  Push("at", {L"poll", L"1", L"esc"});
-  RunGmlImport();
-  EXPECT_TRUE(host::Actions().Empty());
-  EXPECT_EQ(batch_test::LocationLines(),
-            (std::vector<std::wstring>{L"AutoCAD Drawing file " + Out(L"West.dwg") + L" created.\n",
-                                       L"Stopped while reading " + Out(L"East.dwg") + L": no drawing saved.\n",
-                                       L"Not done (stopped): " + Out(L"North.dwg") + L".\n"}));
-  EXPECT_TRUE(Saved("West"));
-  EXPECT_FALSE(Saved("East"));
-  EXPECT_FALSE(Saved("North"));
+  // Esc comes at the first poll of the reading of East.
+  StopWhileEastIsRead([] { Push("at", {L"poll", L"1", L"esc"}); });
+}
+
+// Esc at East's showing, before its reading begins (the dialog waits for
+// its timer): the drawing left unsaved is still East's own.
+TEST_F(BatchRunTest, EscBeforeALocationsReadingBeginsNamesThatLocationsDrawing) {
+  StopWhileEastIsRead([] { Push("esc"); });
 }
 
 TEST_F(BatchRunTest, ALocationsDrawingIsSavedUnderItsNameWhole) {

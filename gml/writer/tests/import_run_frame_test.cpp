@@ -221,11 +221,13 @@ TEST_F(ImportRunFrameTest, BatchLocationsSavedSkippedStoppedAndNotDone) {
     ImportRequest request;
     request.batchOutputFolder = NarrowToWide(folder.Path(""));
     request.readLocation = [&](std::int32_t index, std::wstring* name) {
-      *name = std::wstring(1, L'A' + index);
       const Step step = asked < c.steps.size() ? c.steps[asked] : Step::kNoData;
       ++asked;
-      if (step == Step::kNoData) return LocationReading::kNoData;
+      // As the import dialog does, a reading stopped before it began gives
+      // no name: the location is named when its reading starts.
       if (step == Step::kStopped) return LocationReading::kStopped;
+      *name = std::wstring(1, L'A' + index);
+      if (step == Step::kNoData) return LocationReading::kNoData;
       EXPECT_TRUE(Read(LineFile(10, 10, 90, 90)));
       // The run polls once after the reading; the next poll is the drawing's.
       if (step == Step::kReadThenEscWhileDrawn) {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/app/addins.h"
@@ -31,29 +33,50 @@ namespace {
 // UTF-8 stands for the unit of the same number.
 std::wstring Decode(std::string_view bytes) { return host::DecodeUtf8(bytes); }
 std::string Encode(std::wstring_view text) { return host::EncodeUtf8(text); }
+// A path or text of the command line or a script as a message says it.
+std::string Said(std::string_view bytes) { return cadhost::TerminalText(Decode(bytes)); }
+using cadhost::TerminalText;
 
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n')
-      out += "\\n";
-    else if (c == '\r')
-      out += "\\r";
-    else if (c == '\\')
-      out += "\\\\";
-    else
-      out += c;
+// The transcript file, written an item a line as the host records them, so
+// that a run killed or stopped part way leaves what it did so far.
+class TranscriptFile {
+ public:
+  TranscriptFile() = default;
+  TranscriptFile(const TranscriptFile&) = delete;
+  TranscriptFile& operator=(const TranscriptFile&) = delete;
+  ~TranscriptFile() {
+    if (file_ != nullptr) (void)std::fclose(file_);
   }
-  return out;
-}
+  // False when the file cannot be made.
+  bool Open(const std::string& path) {
+    file_ = std::fopen(path.c_str(), "wb");
+    return file_ != nullptr;
+  }
+  // kind<TAB>text, the text with its backslashes doubled and its control
+  // characters but tabs escaped (\n, \r, \e, ...): one line an item, safe
+  // to show on a terminal.
+  void Write(const host::ShownItem& item) {
+    if (file_ == nullptr) return;
+    std::wstring text;
+    for (wchar_t c : item.text) {
+      if (c == L'\\') text += L'\\';
+      text += c;
+    }
+    const std::string line = item.kind + '\t' + Encode(host::EscapeControlCharacters(text, L"\t")) + '\n';
+    if (std::fputs(line.c_str(), file_) < 0 || std::fflush(file_) != 0) failed_ = true;
+  }
+  // Closes the file; false when it was not made or an item was not written.
+  bool Close() {
+    if (file_ == nullptr) return false;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return closed && !failed_;
+  }
 
-bool WriteTranscript(const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  for (const host::ShownItem& item : host::Shown().Items())
-    out << item.kind << '\t' << Escape(Encode(item.text)) << '\n';
-  out.flush();
-  return static_cast<bool>(out);
-}
+ private:
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
 
 // Puts a folder at the end of the current profile's support path, as the CAD
 // program's options do; a folder the path lists already (trailing
@@ -122,6 +145,20 @@ int main(int argc, char** argv) {
 
   const bool on_terminal = (script_path.empty() || script_path == "-") && host::StandardInputIsTerminal();
   cadhost::Screen screen(verbose, !on_terminal);
+  // The transcript file, and the output of a script, are written as the host
+  // records each item, so that a run killed or stopped part way shows how
+  // far it got. At the terminal the reader writes the screen before each
+  // question.
+  TranscriptFile transcript_file;
+  if (!transcript.empty()) (void)transcript_file.Open(transcript);
+  host::Shown().SetListener([&transcript_file, &screen, on_terminal](const host::ShownItem& item) {
+    transcript_file.Write(item);
+    if (!on_terminal) screen.Flush();
+  });
+  // The calls stop before the screen and the file go.
+  struct StopListening {
+    ~StopListening() { host::Shown().SetListener({}); }
+  } stop_listening;
   // The registry store (profiles and their support paths) survives runs.
   const std::wstring registry = registry_path.empty() ? host::DefaultRegistryFile() : host::WidePath(registry_path);
   // A folder of that name would take no store, and a pipe or a device would
@@ -161,7 +198,8 @@ int main(int argc, char** argv) {
       script_path = "(stdin)";
       host::ScriptParse parse = host::ParseScript(Decode(all.str()));
       if (!parse.ok) {
-        std::fprintf(stderr, "%s:%d: %s\n", script_path.c_str(), parse.error_line, Encode(parse.error).c_str());
+        std::fprintf(stderr, "%s:%d: %s\n", Said(script_path).c_str(), parse.error_line,
+                     TerminalText(parse.error).c_str());
         return 2;
       }
       for (auto& a : parse.actions) {
@@ -172,14 +210,15 @@ int main(int argc, char** argv) {
   } else {
     std::ifstream in(script_path, std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "cadhost: cannot read %s\n", script_path.c_str());
+      std::fprintf(stderr, "cadhost: cannot read %s\n", Said(script_path).c_str());
       return 1;
     }
     std::stringstream all;
     all << in.rdbuf();
     host::ScriptParse parse = host::ParseScript(Decode(all.str()));
     if (!parse.ok) {
-      std::fprintf(stderr, "%s:%d: %s\n", script_path.c_str(), parse.error_line, Encode(parse.error).c_str());
+      std::fprintf(stderr, "%s:%d: %s\n", Said(script_path).c_str(), parse.error_line,
+                     TerminalText(parse.error).c_str());
       return 2;
     }
     for (auto& a : parse.actions) {
@@ -217,7 +256,8 @@ int main(int argc, char** argv) {
     host::Result<> opened = host::OpenDrawing(host::WidePath(open_path));
     if (!opened.ok()) {
       screen.Flush();
-      std::fprintf(stderr, "cadhost: cannot open %s: %s\n", open_path.c_str(), Encode(opened.message).c_str());
+      std::fprintf(stderr, "cadhost: cannot open %s: %s\n", Said(open_path).c_str(),
+                   TerminalText(opened.message).c_str());
       host::UnloadAllAddins();
       return 1;
     }
@@ -238,12 +278,13 @@ int main(int argc, char** argv) {
   const char* source = interactive ? "(terminal)" : script_path.c_str();
   if (!result.ok()) {
     screen.Flush();
-    std::fprintf(stderr, "%s:%d: %s\n", source, result.value.line, Encode(result.message).c_str());
+    std::fprintf(stderr, "%s:%d: %s\n", Said(source).c_str(), result.value.line,
+                 TerminalText(result.message).c_str());
     status = 2;
   } else if (result.value.save_failed) {
     screen.Flush();
-    std::fprintf(stderr, "%s:%d: cannot save the drawing: %s\n", source, result.value.line,
-                 Encode(result.value.save_error).c_str());
+    std::fprintf(stderr, "%s:%d: cannot save the drawing: %s\n", Said(source).c_str(), result.value.line,
+                 TerminalText(result.value.save_error).c_str());
     status = 3;
   }
   // After a failed !save the drawing is saved where --save says, if it can
@@ -252,7 +293,8 @@ int main(int argc, char** argv) {
     host::Result<> saved = host::SaveDrawing(host::WidePath(save_path));
     if (!saved.ok()) {
       screen.Flush();
-      std::fprintf(stderr, "cadhost: cannot save %s: %s\n", save_path.c_str(), Encode(saved.message).c_str());
+      std::fprintf(stderr, "cadhost: cannot save %s: %s\n", Said(save_path).c_str(),
+                   TerminalText(saved.message).c_str());
       status = 3;
     }
   }
@@ -261,8 +303,9 @@ int main(int argc, char** argv) {
   host::SetActionSupplier({});
   screen.Flush();
   std::fputs("\n", stdout);
-  if (!transcript.empty() && !WriteTranscript(transcript)) {
-    std::fprintf(stderr, "cadhost: cannot write %s\n", transcript.c_str());
+  host::Shown().SetListener({});
+  if (!transcript.empty() && !transcript_file.Close()) {
+    std::fprintf(stderr, "cadhost: cannot write %s\n", Said(transcript).c_str());
     if (status == 0) status = 1;
   }
   return status;

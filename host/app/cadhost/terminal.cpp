@@ -17,7 +17,7 @@
 namespace cadhost {
 namespace {
 
-void Out(const std::wstring& text) { std::fputs(host::EncodeUtf8(text).c_str(), stdout); }
+void Out(const std::wstring& text) { std::fputs(TerminalText(text).c_str(), stdout); }
 
 std::wstring WithoutLeadingBreaks(const std::wstring& text) {
   const std::size_t first = text.find_first_not_of(L"\r\n");
@@ -39,6 +39,10 @@ bool LastPromptBlank() {
 }
 
 }  // namespace
+
+std::string TerminalText(std::wstring_view text) {
+  return host::EncodeUtf8(host::EscapeControlCharacters(text, L"\n\r"));
+}
 
 void Screen::Write(std::size_t end) {
   const auto& items = host::Shown().Items();

@@ -5,10 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/system/user_actions.h"
 
 namespace cadhost {
+
+// The UTF-8 of `text` as cadhost writes it to standard output or standard
+// error, which may be a terminal: names and texts from files and drawings
+// may hold control characters (an escape sequence in a file name), which are
+// shown escaped (EscapeControlCharacters); the host's own line control, the
+// line feed and the carriage return that rewrites the command line, stays.
+std::string TerminalText(std::wstring_view text);
 
 // Writes what the host showed since the last call to stdout: the command
 // line as it stands, alerts, message boxes and notes of the script always,

@@ -9,12 +9,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,55 @@ TEST_F(CadhostTest, AScriptRunningOutInsideAPromptCancelsItAndSaysSo) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   ExpectInOrder(run.out, {"Your name <World>: ", "*Cancel* (no more input for the prompt)",
                           "Hello cancelled."});
+}
+
+// A script run writes its output and its transcript as it goes: a run
+// killed part way (TERM, HUP) leaves what it did up to there, and what a
+// stopped run wrote so far can be read. tawait waits 30 seconds for a break.
+TEST_F(CadhostTest, OutputAndTranscriptAreWrittenAsTheRunGoes) {
+  std::ofstream(dir_ / "script.txt", std::ios::binary) << "tahello\nAnn\ntawait\n";
+  const std::vector<std::string> said = {"tahello", "Hello, Ann.", "tawait", "Waiting for a break."};
+  for (const int signal : {SIGTERM, SIGHUP, SIGSTOP}) {
+    SCOPED_TRACE(::strsignal(signal));
+    fs::remove(dir_ / "out.txt");
+    fs::remove(dir_ / "transcript.txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int out = ::open((dir_ / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int none = ::open("/dev/null", O_RDWR);
+      if (::chdir(dir_.c_str()) != 0 || out < 0 || none < 0 || ::dup2(out, 1) < 0 || ::dup2(none, 0) < 0 ||
+          ::dup2(none, 2) < 0)
+        ::_exit(127);
+      ::execl(CADHOST_PATH, CADHOST_PATH, "--addin", TEST_ADDIN_PATH, "--registry", "registry.txt",
+              "--transcript", "transcript.txt", "script.txt", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // The wait begins well before its 30 seconds are up; a run that writes
+    // only at its end shows nothing until then.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    auto waiting = [&] {
+      return Read(dir_ / "out.txt").find(said.back()) != std::string::npos &&
+             Read(dir_ / "transcript.txt").find(said.back()) != std::string::npos;
+    };
+    while (!waiting() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(::kill(child, signal), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    if (signal == SIGSTOP) {
+      EXPECT_TRUE(WIFSTOPPED(status));
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    }
+    ExpectInOrder(Read(dir_ / "out.txt"), said);
+    ExpectInOrder(Read(dir_ / "transcript.txt"), {"command_run\ttahello", "print\t\\nHello, Ann.",
+                                                  "command_run\ttawait", "print\t\\nWaiting for a break."});
+    if (signal == SIGSTOP) {
+      (void)::kill(child, SIGKILL);
+      (void)::waitpid(child, &status, 0);
+    }
+  }
 }
 
 TEST_F(CadhostTest, EscTimedToABreakPollStopsALoop) {

@@ -22,7 +22,7 @@ import shutil
 import subprocess
 import sys
 
-from terminal_sessions import Failure, run_in_temporary_folder, run_session
+from terminal_sessions import Failure, run_in_temporary_folder, run_session, support_and_example
 
 CTRL_C = b'\x03'
 CTRL_D = b'\x04'
@@ -141,11 +141,7 @@ def cancelled(cadhost, varnel, corvex, plimsor, source, tmp, env):
 def batch(cadhost, varnel, source, tmp, env):
     # The example topography in a folder of its own; two window locations,
     # the batch switch on in the settings dialog, Start.
-    support = os.path.join(tmp, 'batch_support')
-    shutil.copytree(os.path.join(source, 'support'), support)
-    example = os.path.join(tmp, 'batch_example')
-    subprocess.run(['/usr/bin/python3', os.path.join(source, 'tools', 'make_example_data.py'), example],
-                   check=True, capture_output=True)
+    support, example = support_and_example(source, tmp, 'batch_')
     osmm, out, csv = (os.path.join(tmp, name) for name in ('batch_osmm', 'batch_out', 'batch_csv'))
     for folder in (osmm, out, csv):
         os.mkdir(folder)

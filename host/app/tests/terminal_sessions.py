@@ -95,7 +95,8 @@ class Terminal:
 
 
 def run_session(name, argv, cwd, env, steps):
-    """steps: (texts that must be on the screen, the line then typed)."""
+    """steps: (texts that must be on the screen, the line then typed). Gives everything cadhost
+    wrote to the terminal."""
     terminal = Terminal(argv, cwd, env)
     try:
         for number, (texts, line) in enumerate(steps, 1):
@@ -107,6 +108,7 @@ def run_session(name, argv, cwd, env, steps):
         status = terminal.wait_for_end()
         if status != 0:
             raise Failure('%s: cadhost ended with status %d' % (name, status))
+        return terminal.screen
     except Failure:
         sys.stderr.write('--- the screen of %s ---\n%s\n--- end ---\n' % (name, terminal.screen))
         raise
@@ -119,6 +121,15 @@ def python(*args):
     if done.returncode != 0:
         raise Failure('%s failed: %s%s' % (' '.join(args), done.stdout, done.stderr))
     return done.stdout
+
+
+def support_and_example(source, tmp, prefix=''):
+    """A copy of the support folder and the example data made anew, in folders of the run."""
+    support = os.path.join(tmp, prefix + 'support')
+    shutil.copytree(os.path.join(source, 'support'), support)
+    example = os.path.join(tmp, prefix + 'example')
+    python(os.path.join(source, 'tools', 'make_example_data.py'), example)
+    return support, example
 
 
 def varnel(cadhost, addin, source, tmp, env):

@@ -120,5 +120,26 @@ TEST(WideText, AsciiCaseFoldLeavesOtherLetters) {
   EXPECT_LT(CompareIgnoringAsciiCase("[", "a"), 0);  // folded to small letters, as strcasecmp
 }
 
+// Control characters come out as the escapes LISP strings read; what is
+// kept stays, and every other character is left alone.
+TEST(WideText, ControlCharactersShownAsEscapes) {
+  const struct {
+    std::wstring text;
+    std::wstring kept;
+    std::wstring shown;
+  } cases[] = {
+      {L"ev\x1b[2Jil.gml", L"", L"ev\\e[2Jil.gml"},
+      {L"a\tb\nc\rd", L"", L"a\\tb\\nc\\rd"},
+      {L"a\tb\nc\rd", L"\n\r", L"a\\tb\nc\rd"},
+      {std::wstring(L"nul\0bell\x07", 9), L"", L"nul\\000bell\\007"},
+      {L"del\x7f csi\x9b nbsp\u00a0", L"", L"del\\177 csi\\233 nbsp\u00a0"},
+      {L"C:\\t\u0175 \u5c42", L"", L"C:\\t\u0175 \u5c42"},  // a backslash stays as it is
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(EncodeUtf8(c.shown));
+    EXPECT_EQ(EscapeControlCharacters(c.text, c.kept), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace host
