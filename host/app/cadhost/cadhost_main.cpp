@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
   // hold the reader or take nothing: every change of the run would be lost,
   // or the run would hang, without a word.
   if (!registry.empty() && host::PathExists(registry) && !host::IsPlainFile(registry)) {
-    std::fprintf(stderr, "cadhost: the registry file %s is %s\n", Encode(registry).c_str(),
+    std::fprintf(stderr, "cadhost: the registry file %s is %s\n", cadhost::TerminalText(registry).c_str(),
                  host::IsDirectory(registry) ? "a folder" : "not a plain file (a pipe, a device or a socket)");
     return 1;
   }
@@ -173,15 +173,15 @@ int main(int argc, char** argv) {
   // it, a wait for another session's lock, a change given up) is said at
   // once on stderr, and on the command line.
   host::SetRegistryNotice([](const std::wstring& said) {
-    std::fprintf(stderr, "cadhost: %s\n", Encode(said).c_str());
+    std::fprintf(stderr, "cadhost: %s\n", cadhost::TerminalText(said).c_str());
     host::Print(said + L"\n");
   });
   if (!registry.empty()) (void)host::UseRegistryFile(registry);
   for (const std::string& s : support) host::AddSessionSupportFolder(host::WidePath(s));
   for (const std::string& s : profile_support) {
     if (!AddProfileSupportFolder(s))
-      std::fprintf(stderr, "cadhost: the registry store could not keep %s on the support path: %s\n", s.c_str(),
-                   Encode(host::RegistryFailure()).c_str());
+      std::fprintf(stderr, "cadhost: the registry store could not keep %s on the support path: %s\n", Said(s).c_str(),
+                   cadhost::TerminalText(host::RegistryFailure()).c_str());
   }
 
   // The script, when there is one, goes into the queue at once: each consumer
