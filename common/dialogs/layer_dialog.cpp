@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cad/current_layer.h"
 #include "common/dialogs/dcl_boxes.h"
 #include "common/containers/text.h"
 #include "host/db/database.h"
@@ -95,12 +96,12 @@ std::optional<std::int32_t> AskColour(std::int32_t current) {
 }
 
 // The layer thawed, on, unlocked and not frozen in new viewports.
-void MakeUsable(host::db::LayerRecord* layer) {
-  layer->frozen = false;
-  layer->off = false;
-  if (layer->color < 0) layer->color = -layer->color;
-  layer->frozenInNewViewports = false;
-  layer->locked = false;
+void MakeUsable(host::db::LayerRecord& layer) {
+  layer.frozen = false;
+  layer.off = false;
+  if (layer.color < 0) layer.color = -layer.color;
+  layer.frozenInNewViewports = false;
+  layer.locked = false;
 }
 
 void OnLayerListSelect(const CallbackPacket& p) {
@@ -119,9 +120,9 @@ void OnChangeLayerColour(const CallbackPacket& p) {
   const std::optional<std::int32_t> colour = AskColour(std::abs(row.colour));
   if (!colour) return;
   row.colour = row.colour < 1 ? -*colour : *colour;
-  if (host::db::Database* db = host::db::WorkingDatabase()) {
-    if (host::db::LayerRecord* layer = db->LayerRecordOf(db->Layer(row.name))) layer->color = *colour;
-  }
+  if (host::db::Database* db = host::db::WorkingDatabase())
+    (void)ChangeLayer(*db, db->Layer(row.name),
+                      [&](host::db::LayerRecord& layer) { layer.color = *colour; });
   FillLayerList(p.dialog, row.name);
 }
 
@@ -305,9 +306,7 @@ bool SelectLayerDialog(wchar_t* name, std::size_t nameChars, std::int16_t* colou
     const LayerRow& row = Rows()[run.selected];
     if (name) CopyCut(name, nameChars, row.name);
     if (colour) *colour = static_cast<std::int16_t>(std::abs(row.colour));
-    if (db != nullptr) {
-      if (host::db::LayerRecord* layer = db->LayerRecordOf(db->Layer(row.name))) MakeUsable(layer);
-    }
+    if (db != nullptr) (void)ChangeLayer(*db, db->Layer(row.name), MakeUsable);
     return true;
   }
   if (status == 5 && NewLayerDialog()) {
@@ -315,18 +314,15 @@ bool SelectLayerDialog(wchar_t* name, std::size_t nameChars, std::int16_t* colou
     if (newColour == 0) newColour = 7;
     if (name) CopyCut(name, nameChars, run.newName);
     if (colour) *colour = static_cast<std::int16_t>(newColour);
-    if (db != nullptr) {
-      if (host::db::LayerRecord* layer = db->LayerRecordOf(db->Layer(run.newName))) {
-        MakeUsable(layer);
-      } else {
-        host::db::LayerRecord record;
-        record.name = run.newName;
-        record.color = newColour;
-        record.linetype = 0;
-        if (const host::db::LinetypeRecord* lt = db->LinetypeRecordOf(db->Linetype(L"CONTINUOUS")))
-          record.linetype = lt->handle;
-        db->AddLayer(record);
-      }
+    // An existing layer taken again is made usable; a new one is added.
+    if (db != nullptr && !ChangeLayer(*db, db->Layer(run.newName), MakeUsable)) {
+      host::db::LayerRecord record;
+      record.name = run.newName;
+      record.color = newColour;
+      record.linetype = 0;
+      if (const host::db::LinetypeRecord* lt = db->LinetypeRecordOf(db->Linetype(L"CONTINUOUS")))
+        record.linetype = lt->handle;
+      db->AddLayer(record);
     }
     return true;
   }

@@ -215,6 +215,14 @@ EntityList KeptEntityList(const Database& db, EntityName name, const KeptObject&
   return list;
 }
 
+// Whether two entities are alike in every member (a member added to Entity
+// belongs here too).
+bool SameEntity(const Entity& a, const Entity& b) {
+  return a.handle == b.handle && a.owner == b.owner && a.layer == b.layer && a.color == b.color &&
+         a.erased == b.erased && a.order == b.order && a.data == b.data && a.xdata == b.xdata &&
+         a.kept == b.kept;
+}
+
 }  // namespace
 
 std::optional<EntityList> GetEntityList(EntityName name) {
@@ -258,7 +266,7 @@ ModifyResult ModifyEntity(const EntityList& list) {
   if (nameGroup == nullptr || nameGroup->Name() == nullptr) return ModifyResult::kNoEntity;
   EntityName name = *nameGroup->Name();
   Database* db = DatabaseOf(name);
-  Entity* entity = db ? db->EntityOf(name) : nullptr;
+  const Entity* entity = db ? std::as_const(*db).EntityOf(name) : nullptr;
   if (entity == nullptr) return ModifyResult::kNoEntity;
   const Group* type = FindGroup(list, 0);
   if (type && (type->Text() == nullptr || !TypeFromName(*type->Text()) ||
@@ -296,7 +304,10 @@ ModifyResult ModifyEntity(const EntityList& list) {
   if (!ApplyGroups(*db, trial, trialList, false, &error)) return ModifyResult::kBadList;
   std::string ignored;
   if (!ApplyGroups(*db, changed, list, true, &ignored)) return ModifyResult::kBadList;
-  *entity = std::move(changed);
+  // The entity is written only when it differs: a list that gives back what
+  // the entity holds (a command that read it and changed nothing) leaves the
+  // drawing unchanged.
+  if (!SameEntity(changed, *entity)) *db->EntityOf(name) = std::move(changed);
   return ModifyResult::kOk;
 }
 

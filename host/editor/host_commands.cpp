@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cwchar>
 #include <map>
+#include <utility>
 
 #include "host/db/blocks.h"
 #include "host/db/database.h"
@@ -134,13 +135,21 @@ Status Zoom(const std::vector<CommandArg>& args) {
   } else {
     return Status::kError;
   }
-  db::ViewportRecord& vp = db->EnsureActiveViewport();
+  // The view is written only when it moves: a zoom to what is shown already
+  // leaves the drawing unchanged.
+  const db::ViewportRecord* shown = std::as_const(*db).ActiveViewport();
+  db::ViewportRecord vp = shown != nullptr ? *shown : db::ViewportRecord{};
   const double aspect = vp.height > 0 && vp.width > 0 ? vp.width / vp.height : 1.0;
   const double w = high.x - low.x, h = high.y - low.y;
   vp.centerX = (low.x + high.x) / 2;
   vp.centerY = (low.y + high.y) / 2;
   vp.height = std::max({h, w / aspect, 1e-9});
   vp.width = vp.height * aspect;
+  if (shown == nullptr || vp != *shown) {
+    db::ViewportRecord& record = db->EnsureActiveViewport();
+    vp.handle = record.handle;
+    record = vp;
+  }
   return Status::kNormal;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "host/db/database.h"
 #include "host/editor/command_line.h"
@@ -148,6 +149,19 @@ TEST_F(CurrentLayer, ExistingLayerIsMadeUsableAndKeepsItsColourUnlessRecoloured)
   EXPECT_EQ(host::GetSystemVariable(L"CLAYER").Text(), L"Roads");
   ASSERT_TRUE(MakeLayerCurrentRecolour(0, L"Roads", true));
   EXPECT_EQ(layer->color, 7);
+}
+
+// A layer already usable, current and of the colour asked is left as it
+// is: the drawing counts no change.
+TEST_F(CurrentLayer, ALayerAlreadyAsAskedIsNoChange) {
+  ASSERT_TRUE(MakeLayerCurrent(2, L"Roads"));
+  const std::uint64_t count = db_.ChangeCount();
+  ASSERT_TRUE(MakeLayerCurrent(5, L"ROADS"));
+  ASSERT_TRUE(MakeLayerCurrentRecolour(2, L"Roads", true));
+  EXPECT_EQ(db_.ChangeCount(), count);
+  ASSERT_TRUE(MakeLayerCurrentRecolour(4, L"Roads", true));
+  EXPECT_GT(db_.ChangeCount(), count);
+  EXPECT_EQ(std::as_const(db_).LayerRecordOf(db_.Layer(L"Roads"))->color, 4);
 }
 
 TEST_F(CurrentLayer, Failures) {

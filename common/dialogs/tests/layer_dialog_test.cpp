@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "dialog_fixture.h"
 #include "host/db/database.h"
 
@@ -95,6 +97,33 @@ TEST_F(LayerDialogTest, CancelLeavesOutputsAndRecolouringStays) {
   EXPECT_STREQ(name_, L"untouched");
   EXPECT_EQ(colour_, -1);
   EXPECT_EQ(LayerOf(L"A")->color, 9);
+}
+
+// Choosing a layer that is usable already, giving a layer the colour it
+// has, or taking an existing layer from the new-layer dialog writes
+// nothing: the drawing counts no change. Choosing a layer that is off,
+// frozen and locked is a change.
+TEST_F(LayerDialogTest, ALayerLeftAsItWasIsNoChange) {
+  const std::uint64_t count = db_.ChangeCount();
+  Push("dlg_select", {L"layerlist", L"1"});
+  Push("dlg_click", {L"change_color"});
+  Push("color", {L"1"});  // the colour of A
+  Push("dlg_click", {L"ok_select"});
+  ASSERT_TRUE(SelectLayerDialog(name_, 64, &colour_, L""));
+  EXPECT_STREQ(name_, L"A");
+  EXPECT_EQ(db_.ChangeCount(), count);
+  Push("dlg_click", {L"new_layer"});
+  Push("dlg_set", {L"layer_name", L"B"});
+  Push("dlg_click", {L"ok_new_layer"});
+  Push("dlg_click", {L"LarYes"});
+  ASSERT_TRUE(SelectLayerDialog(name_, 64, &colour_, L""));
+  EXPECT_STREQ(name_, L"B");
+  EXPECT_EQ(db_.ChangeCount(), count);
+  Push("dlg_click", {L"ok_select"});
+  ASSERT_TRUE(SelectLayerDialog(name_, 64, &colour_, L"c"));
+  EXPECT_GT(db_.ChangeCount(), count);
+  const host::db::LayerRecord* c = std::as_const(db_).LayerRecordOf(db_.Layer(L"c"));
+  EXPECT_FALSE(c->off || c->frozen || c->locked);
 }
 
 TEST_F(LayerDialogTest, NewLayerGetsColourSevenAndContinuous) {

@@ -12,8 +12,9 @@ pseudo-terminal as a person does (see terminal_sessions.py for the harness).
   command cancelled before it did anything) leaves nothing to ask about.
 - Neither does an add-in command cancelled at its picker, dialog or prompt
   (by Ctrl-C, Esc or its Cancel button) after it set and gave back the
-  system variables: the drawing saved then is the drawing opened, byte for
-  byte.
+  system variables, nor after a layer that was usable already was chosen
+  with OK in its layer dialog: the drawing saved then is the drawing
+  opened, byte for byte.
 
 usage: terminal_keys.py CADHOST TESTADDIN VARNEL CORVEX PLIMSOR SOURCE_DIR
 """
@@ -117,6 +118,10 @@ def cancelled(cadhost, varnel, corvex, plimsor, source, tmp, env):
     picker = ['Select MasterMap files folder.', '!answer FOLDER']
     corvex_dialog = [(['Command: '], '(LarCorvex2)')]
     dialog = ['Actions now:', 'cancel_joining']
+    # A fixed layer chosen in the layer dialog with OK: the one it offers,
+    # usable already.
+    layer_chosen = [(dialog, '!dlg_click layer_type_fixed'), (dialog, '!dlg_click layer_name'),
+                    (['Select layer', 'ok_select'], '!dlg_click ok_select')]
     plimsor_pick = [(['Command: '], '(LarVerticalPolylineOffset)')]
     pick = ['!pick HANDLE']
     steps = (import_to_picker + [(picker, CTRL_C)] +
@@ -125,6 +130,7 @@ def cancelled(cadhost, varnel, corvex, plimsor, source, tmp, env):
              corvex_dialog + [(dialog, CTRL_C)] +
              corvex_dialog + [(dialog, '!esc')] +
              corvex_dialog + [(dialog, '!dlg_click cancel_joining')] +
+             corvex_dialog + layer_chosen + [(dialog, '!dlg_click cancel_joining')] +
              plimsor_pick + [(pick, CTRL_C)] +
              plimsor_pick + [(pick, '!pick 30'), (['Move or Copy?'], '!esc')] +
              [(['Command: '], 'quit')])

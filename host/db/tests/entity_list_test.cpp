@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace host::db {
 namespace {
@@ -162,6 +163,58 @@ TEST_F(EntityListTest, ModifyWritesBackTheGroupsOfEachKind) {
   ASSERT_EQ(ModifyEntity(header), ModifyResult::kOk);
   EXPECT_EQ(std::get<PolylineData>(db.EntityOf(poly)->data).flags, kPolylineClosed);
   EXPECT_EQ(std::get<PolylineData>(db.EntityOf(poly)->data).vertices.size(), 2u);
+}
+
+// An entity given back the list read from it (a command that looked and
+// changed nothing) is no change to the drawing, whatever its kind, layer
+// spelling or xdata; a list with one group that differs is a change.
+TEST_F(EntityListTest, AListThatGivesBackWhatTheEntityHoldsIsNoChange) {
+  ASSERT_EQ(db.RegisterApp(L"OS"), RegisterResult::kAdded);
+  db.EnsureLayer(L"Roads");
+  const ObjectId block = db.AddBlock(L"SYM");
+  TextData text;
+  text.text = L"Main St";
+  text.horizontal = TextHorizontal::kCenter;
+  text.alignment = {5, 0, 0};
+  HatchData hatch;
+  hatch.loops.push_back(HatchLoop{kLoopExternal, true, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}});
+  PolylineData closed;
+  closed.flags = kPolylineClosed;
+  const ObjectId polyline = db.AppendPolyline(closed, {VertexData{{0, 0, 0}, 0.5}, VertexData{{1, 0, 0}}});
+  std::vector<ObjectId> ids = {polyline, NextEntity(polyline)};
+  for (const EntityData& data :
+       std::vector<EntityData>{LineData{{1, 2, 3}, {4, 5, 6}}, ArcData{{0, 0, 0}, 2, 0.25, 3.0},
+                               CircleData{{0, 0, 0}, 2}, PointData{{1, 1, 1}}, text,
+                               LwPolylineData{{{0, 0, 0.5, 0, 0}, {10, 0, 0, 1, 2}}, true}, hatch,
+                               InsertData{block.handle, {5, 5, 0}, {2, 2, 2}, 0.5, {0, 0, 1}}})
+    ids.push_back(db.Append(data));
+  for (ObjectId id : ids) {
+    ASSERT_TRUE(db.SetLayer(id, L"Roads"));
+    db.EntityOf(id)->color = 3;
+    ASSERT_TRUE(db.EntityOf(id)->xdata.Apply({{1001, L"OS"}, {1000, L"00osgb1"}, {1040, 2.5}}));
+  }
+  const std::uint64_t count = db.ChangeCount();
+  for (ObjectId id : ids) {
+    const wchar_t* kind = TypeName(std::as_const(db).EntityOf(id)->Type());
+    EntityList list = *GetEntityList(id, {L"*"});
+    ASSERT_EQ(ModifyEntity(list), ModifyResult::kOk) << kind;
+    EXPECT_EQ(db.ChangeCount(), count) << kind;
+    FindGroup(list, 8)->value = std::wstring(L"ROADS");
+    ASSERT_EQ(ModifyEntity(list), ModifyResult::kOk) << kind;
+    EXPECT_EQ(db.ChangeCount(), count) << kind << " with its layer spelled otherwise";
+  }
+  const ObjectId circle = ids[4];
+  EntityList radius = *GetEntityList(circle);
+  *FindGroup(radius, 40) = Group(40, 3.0);
+  ASSERT_EQ(ModifyEntity(radius), ModifyResult::kOk);
+  EXPECT_GT(db.ChangeCount(), count);
+  EXPECT_EQ(std::get<CircleData>(std::as_const(db).EntityOf(circle)->data).radius, 3.0);
+  const std::uint64_t radiusCount = db.ChangeCount();
+  EntityList xdata = *GetEntityList(circle);
+  xdata.insert(xdata.end(), {{-3, Value()}, {1001, L"OS"}, {1000, L"01new"}});
+  ASSERT_EQ(ModifyEntity(xdata), ModifyResult::kOk);
+  EXPECT_GT(db.ChangeCount(), radiusCount);
+  EXPECT_EQ(GetEntityList(circle, {L"OS"})->back(), Group(1000, L"01new"));
 }
 
 TEST_F(EntityListTest, BadListsChangeNothing) {

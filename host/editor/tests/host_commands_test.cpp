@@ -220,6 +220,24 @@ TEST_F(HostCommandsTest, LineZoomLimitsUndoRedraw) {
   EXPECT_EQ(host::Shown().TextsOf("command").size(), 6u);
 }
 
+// A zoom to the view shown already (a dialog that shows the same areas
+// again) is no change to the drawing; one that moves the view is.
+TEST_F(HostCommandsTest, AZoomToTheViewShownIsNoChange) {
+  const auto zoom = [](double size) {
+    return host::RunHostCommand({std::wstring(L"_ZOOM"), std::wstring(L"_W"), Point3{0, 0, 0},
+                                 Point3{size, size / 2, 0}});
+  };
+  ASSERT_EQ(zoom(10), Status::kNormal);
+  const std::uint64_t count = db_.ChangeCount();
+  for (int again = 0; again < 3; ++again) {
+    ASSERT_EQ(zoom(10), Status::kNormal);
+    EXPECT_EQ(db_.ChangeCount(), count) << again;
+  }
+  ASSERT_EQ(zoom(20), Status::kNormal);
+  EXPECT_GT(db_.ChangeCount(), count);
+  EXPECT_EQ(host::GetSystemVariable(L"VIEWSIZE").Number(), 20.0);
+}
+
 TEST_F(HostCommandsTest, RedrawHighlightsEntities) {
   host::EntityName line = Line(0, 0, 1, 0);
   EXPECT_TRUE(host::RedrawEntity(line, host::kRedrawHighlight));
