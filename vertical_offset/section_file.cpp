@@ -82,7 +82,6 @@ void ReadSubRecord(SectionLines& lines, SectionSubRecord& node) {
 
 bool ReadSectionFile(SectionRecord& record, SectionIdentity& identity, double& datumX,
                      double& datumY) {
-  (void)EnsureSectionRegApp();
   record.realZ = 0.0;
   record.title[0] = L'\0';
   record.textS[0] = L'\0';

@@ -273,7 +273,6 @@ bool EnsureSectionRegApp() {
 
 bool ReadSectionDatumXdata(host::EntityName entity, SectionRecord& record,
                            SectionIdentity& identity, double& datumX, double& datumY) {
-  (void)EnsureSectionRegApp();
   SetDefaults(record, identity);
   if (StartSectionSubRecords(record) == nullptr) return false;
   std::optional<EntityList> list = host::db::GetEntityList(entity, {kSectionAppName});
@@ -314,7 +313,6 @@ bool ReadSectionDatumXdata(host::EntityName entity, SectionRecord& record,
 
 bool ReadSectionDatumXdataBasic(host::EntityName entity, SectionRecord& record,
                                 SectionIdentity& identity, double& datumX, double& datumY) {
-  (void)EnsureSectionRegApp();
   SetDefaults(record, identity);
   FreeSectionSubRecords(record);
   record.count = 0;

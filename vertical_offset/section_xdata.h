@@ -21,6 +21,9 @@
 
 // Makes sure the working drawing has the application registered; checked on
 // every call, so every drawing gets it. False when registration failed.
+// Only the writers call it: a drawing without the name holds no section data
+// to read, and reading leaves the drawing as it was (a pick then cancelled
+// is no change to it).
 bool EnsureSectionRegApp();
 
 [[nodiscard]] bool ReadSectionDatumXdata(host::EntityName entity, SectionRecord& record,

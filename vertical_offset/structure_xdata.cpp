@@ -316,7 +316,6 @@ bool WriteStructureXdata(host::EntityName entity, const StructureRecord& record)
 }
 
 bool ReadStructureXdata(host::EntityName entity, StructureRecord& record) {
-  (void)EnsureSectionRegApp();
   if (!PointsUsable(record.points)) return false;
   record.structureFlag = -1;
   record.integer2 = -1;
@@ -355,7 +354,6 @@ bool ReadStructureXdata(host::EntityName entity, StructureRecord& record) {
 
 bool ReadStructureSummary(host::EntityName entity, std::int32_t& structureFlag, double& real1,
                           std::int32_t& integer2) {
-  (void)EnsureSectionRegApp();
   structureFlag = -1;
   real1 = kUnsetReal;
   integer2 = -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,23 @@ TEST_F(SectionXdata, EachDrawingGetsTheApplicationRegistered) {
   EXPECT_TRUE(second.AppId(kSectionAppName).IsNull());
   ASSERT_TRUE(WriteDatumLineXdata(datum, record, identity));
   EXPECT_FALSE(second.AppId(kSectionAppName).IsNull());
+}
+
+// A pick of an entity that holds no section data, in a drawing that never
+// had any, is read and refused without registering the application: a
+// command cancelled after it leaves the drawing as it was.
+TEST_F(SectionXdata, ReadingADrawingWithoutSectionDataChangesNothing) {
+  host::db::Database other;
+  host::db::ScopedWorkingDatabase working(&other);
+  const host::EntityName line = other.Append(host::db::LineData{{0, 0, 0}, {1, 0, 0}});
+  const std::uint64_t changes = other.ChangeCount();
+  SectionRecord record;
+  SectionIdentity identity;
+  double x = 0, y = 0;
+  EXPECT_FALSE(ReadSectionDatumXdata(line, record, identity, x, y));
+  EXPECT_TRUE(ReadSectionDatumXdataBasic(line, record, identity, x, y));
+  EXPECT_TRUE(other.AppId(kSectionAppName).IsNull());
+  EXPECT_EQ(other.ChangeCount(), changes);
 }
 
 TEST(SectionAttributes, ParsesTags) {
