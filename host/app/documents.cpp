@@ -20,8 +20,8 @@ namespace {
 struct Document {
   std::wstring path;
   db::Database database;
-  // The database's change count when the drawing was started, read or saved.
-  std::uint64_t kept_changes = 0;
+  // The database as it was when the drawing was started, read or saved.
+  db::DatabaseMark kept;
   lisp::Environment lisp;
 };
 
@@ -52,7 +52,7 @@ void MakeCurrent(std::unique_ptr<Document> document) {
                                     {}});
   SendToAllAddins(AppMessage::kLoadDrawing);
   // What the add-ins do to a drawing as it opens is no work of the user's.
-  if (Current()) Current()->kept_changes = Current()->database.ChangeCount();
+  if (Current()) Current()->kept = Current()->database.Mark();
 }
 
 }  // namespace
@@ -92,12 +92,12 @@ Result<> SaveDrawing(std::wstring_view path) {
   Result<std::int64_t> saved = db::SaveDrawing(Current()->database, target);
   if (!saved) return Failed(saved.message);
   Current()->path = AbsolutePath(target);
-  Current()->kept_changes = Current()->database.ChangeCount();
+  Current()->kept = Current()->database.Mark();
   Shown().Add("drawing", L"saved " + Current()->path);
   return {};
 }
 
-bool DrawingChanged() { return Current() && Current()->database.ChangeCount() != Current()->kept_changes; }
+bool DrawingChanged() { return Current() && Current()->database.ChangedSince(Current()->kept); }
 
 namespace {
 

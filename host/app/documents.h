@@ -39,7 +39,8 @@ Status CloseDrawing();
 // changed, or handed out for a change, since the drawing was started, read
 // or saved. Looking at it (a redraw, a help file, a command cancelled before
 // it did anything) is no change, and neither is a command that only gives
-// back what it set (system variables restored to the values they hold).
+// back what it set (system variables restored to the values they hold, the
+// layer that was current made current again).
 bool DrawingChanged();
 // CloseDrawing for a process about to end. An optimised build does not free
 // the drawing's memory object by object (hundreds of megabytes of small

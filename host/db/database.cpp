@@ -220,6 +220,7 @@ bool Database::SetCurrentLayer(ObjectId layer) {
   if (record == nullptr || record->erased) return false;
   if (currentLayer_ == record->handle) return true;
   ++changes_;
+  ++settingChanges_;
   currentLayer_ = record->handle;
   return true;
 }
@@ -290,6 +291,7 @@ bool Database::SetCurrentTextStyle(ObjectId style) {
   if (record == nullptr || record->erased) return false;
   if (currentTextStyle_ == record->handle) return true;
   ++changes_;
+  ++settingChanges_;
   currentTextStyle_ = record->handle;
   return true;
 }

@@ -96,6 +96,21 @@ struct DatabaseSettings {
   int angleUnits = 0;            // AUNITS
   int currentColor = kColorByLayer;  // CECOLOR
   std::wstring currentLinetype = L"BYLAYER";  // CELTYPE
+  friend bool operator==(const DatabaseSettings&, const DatabaseSettings&) = default;
+};
+
+class Database;
+
+// A database as it stands at one moment (a drawing opened or saved), to tell
+// later whether the user has work to keep. Objects are told by the change
+// count; what a command sets and gives back (the current layer and text
+// style, the settings) is told by value, so a command that makes another
+// layer current and restores it on the way out leaves no change.
+struct DatabaseMark {
+  std::uint64_t objectChanges = 0;
+  std::uint64_t currentLayer = 0;
+  std::uint64_t currentTextStyle = 0;
+  DatabaseSettings settings;
 };
 
 class Database {
@@ -114,6 +129,14 @@ class Database {
   // or hands out a way to change it (a pointer or reference that is not
   // const) counts, so an unchanged count means an unchanged database.
   std::uint64_t ChangeCount() const { return changes_; }
+  DatabaseMark Mark() const {
+    return {changes_ - settingChanges_, currentLayer_, currentTextStyle_, settings_};
+  }
+  // Whether the database differs from what it was at `mark`.
+  bool ChangedSince(const DatabaseMark& mark) const {
+    return changes_ - settingChanges_ != mark.objectChanges || currentLayer_ != mark.currentLayer ||
+           currentTextStyle_ != mark.currentTextStyle || !(settings_ == mark.settings);
+  }
   ObjectId IdOf(std::uint64_t handle) const { return handle ? ObjectId{handle, serial_} : ObjectId{}; }
   // The handle of an id of this database; 0 for another database's id.
   std::uint64_t HandleOf(ObjectId id) const { return id.database == serial_ ? id.handle : 0; }
@@ -177,6 +200,7 @@ class Database {
 
   DatabaseSettings& Settings() {
     ++changes_;
+    ++settingChanges_;
     return settings_;
   }
   const DatabaseSettings& Settings() const { return settings_; }
@@ -252,10 +276,12 @@ class Database {
   void ListKeptEntity(std::uint64_t owner, std::uint64_t handle);
   void SetCurrentLayerHandle(std::uint64_t handle) {
     ++changes_;
+    ++settingChanges_;
     currentLayer_ = handle;
   }
   void SetCurrentTextStyleHandle(std::uint64_t handle) {
     ++changes_;
+    ++settingChanges_;
     currentTextStyle_ = handle;
   }
   // Exchanges everything the two databases hold; each keeps its serial
@@ -276,6 +302,9 @@ class Database {
 
   std::uint64_t serial_;
   std::uint64_t changes_ = 0;
+  // Of those, the changes to the current layer and text style and to the
+  // settings, which a mark compares by value.
+  std::uint64_t settingChanges_ = 0;
   std::uint64_t nextHandle_ = 1;
   std::deque<BlockRecord> blocks_;
   std::deque<LayerRecord> layers_;

@@ -13,7 +13,8 @@ pseudo-terminal as a person does (see terminal_sessions.py for the harness).
 - Neither does an add-in command cancelled at its picker, dialog or prompt
   (by Ctrl-C, Esc or its Cancel button) after it set and gave back the
   system variables, nor after a layer that was usable already was chosen
-  with OK in its layer dialog: the drawing saved then is the drawing
+  with OK in its layer dialog, nor after another layer was made current
+  and the current one given back: the drawing saved then is the drawing
   opened, byte for byte.
 
 usage: terminal_keys.py CADHOST TESTADDIN VARNEL CORVEX PLIMSOR SOURCE_DIR
@@ -122,6 +123,13 @@ def cancelled(cadhost, varnel, corvex, plimsor, source, tmp, env):
     # usable already.
     layer_chosen = [(dialog, '!dlg_click layer_type_fixed'), (dialog, '!dlg_click layer_name'),
                     (['Select layer', 'ok_select'], '!dlg_click ok_select')]
+    # Another layer of the drawing (Defpoints) as the fixed layer: Corvex
+    # makes it current before it asks for the objects, and gives the current
+    # layer back when that question is cancelled.
+    other_layer_then_objects = [(dialog, '!dlg_click layer_type_fixed'), (dialog, '!dlg_click layer_name'),
+                                (['Select layer', 'ok_select'], '!dlg_select layerlist 1'),
+                                (['Select layer', 'ok_select'], '!dlg_click ok_select'),
+                                (dialog, '!dlg_click start_joining')]
     plimsor_pick = [(['Command: '], '(LarVerticalPolylineOffset)')]
     pick = ['!pick HANDLE']
     steps = (import_to_picker + [(picker, CTRL_C)] +
@@ -131,6 +139,7 @@ def cancelled(cadhost, varnel, corvex, plimsor, source, tmp, env):
              corvex_dialog + [(dialog, '!esc')] +
              corvex_dialog + [(dialog, '!dlg_click cancel_joining')] +
              corvex_dialog + layer_chosen + [(dialog, '!dlg_click cancel_joining')] +
+             corvex_dialog + other_layer_then_objects + [(['Select objects: '], '!esc')] +
              plimsor_pick + [(pick, CTRL_C)] +
              plimsor_pick + [(pick, '!pick 30'), (['Move or Copy?'], '!esc')] +
              [(['Command: '], 'quit')])
@@ -175,9 +184,10 @@ def batch(cadhost, varnel, source, tmp, env):
         (['OK to start the Batch Processing Mode?'], '!answer yes'),
         (['Answer: !answer FOLDER'], '!answer ' + out),
         (['Answer: !answer FOLDER'], '!answer ' + csv + '/'),
-        # Nothing more is typed until the batch is done.
+        # Nothing more is typed until the batch is done. The batch makes
+        # drawings of its own and leaves the one it ran in as it was: a new
+        # drawing is started without a question.
         (['Orvane Batch mode started.', 'West.dwg created.', 'East.dwg', 'Command: '], '!new'),
-        (['Start a new drawing and drop them?'], '!answer yes'),
         (['Command: '], 'quit'),
     ]
     run_session('the batch session', [cadhost, '--addin', varnel, '--support', support, '--registry', 'registry.txt'],

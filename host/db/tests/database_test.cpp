@@ -94,6 +94,60 @@ TEST(Database, ACallThatChangesNothingLeavesTheChangeCountAlone) {
   for (std::uint64_t vertex : vertices) EXPECT_FALSE(std::as_const(db).EntityByHandle(vertex)->erased);
 }
 
+// A mark tells what a command set and gave back from a change: the current
+// layer or text style made current and restored, a setting changed and put
+// back, leave the database as marked; a current layer left changed, a
+// setting spelled otherwise, or any object changed, do not.
+TEST(Database, AMarkTellsWhatWasGivenBackFromAChange) {
+  Database db;
+  const ObjectId roads = db.EnsureLayer(L"Roads");
+  const ObjectId zero = db.CurrentLayer();
+  (void)db.Append(LineData{{0, 0, 0}, {1, 1, 0}});
+  const ObjectId style = db.AddTextStyle(TextStyleRecord{0, L"Labels"});
+  const ObjectId standard = db.CurrentTextStyle();
+  const DatabaseMark mark = db.Mark();
+  EXPECT_FALSE(db.ChangedSince(mark)) << "marked";
+  const std::vector<std::pair<const char*, std::function<void()>>> given_back = {
+      {"layer",
+       [&] {
+         EXPECT_TRUE(db.SetCurrentLayer(roads));
+         EXPECT_TRUE(db.SetCurrentLayer(zero));
+       }},
+      {"style",
+       [&] {
+         EXPECT_TRUE(db.SetCurrentTextStyle(style));
+         EXPECT_TRUE(db.SetCurrentTextStyle(standard));
+       }},
+      {"setting",
+       [&] {
+         db.Settings().plinegen = true;
+         db.Settings().plinegen = false;
+       }},
+      {"settings only looked at", [&] { (void)db.Settings().currentLinetype; }},
+  };
+  for (const auto& [what, call] : given_back) {
+    call();
+    EXPECT_FALSE(db.ChangedSince(mark)) << what;
+  }
+  const std::vector<std::pair<const char*, std::function<void(Database&, ObjectId)>>> changed = {
+      {"layer left current", [](Database& d, ObjectId) { EXPECT_TRUE(d.SetCurrentLayer(d.Layer(L"Roads"))); }},
+      {"style left current",
+       [](Database& d, ObjectId) { EXPECT_TRUE(d.SetCurrentTextStyle(d.TextStyle(L"Labels"))); }},
+      {"linetype spelled otherwise", [](Database& d, ObjectId) { d.Settings().currentLinetype = L"ByLayer"; }},
+      {"entity", [](Database& d, ObjectId entity) { d.EntityOf(entity)->color = 3; }},
+      {"layer added", [](Database& d, ObjectId) { (void)d.EnsureLayer(L"Walls"); }},
+  };
+  for (const auto& [what, change] : changed) {
+    Database other;
+    (void)other.EnsureLayer(L"Roads");
+    const ObjectId entity = other.Append(LineData{{0, 0, 0}, {1, 1, 0}});
+    (void)other.AddTextStyle(TextStyleRecord{0, L"Labels"});
+    const DatabaseMark before = other.Mark();
+    change(other, entity);
+    EXPECT_TRUE(other.ChangedSince(before)) << what;
+  }
+}
+
 TEST(Database, TableNamesAreCheckedAndCompareWithoutCase) {
   Database db;
   LayerRecord layer;
