@@ -107,11 +107,13 @@ bool ProcessEnded(std::wstring_view identity) {
   if (pid <= 0 || host == kUnknown || host != HostName()) return false;
   const std::string thisBoot = BootId();
   if (boot != kUnknown && thisBoot != kUnknown && boot != thisBoot) return true;
-  if (kill(static_cast<pid_t>(pid), 0) != 0) return errno == ESRCH;
+  if (NoProcessWithId(pid)) return true;
   const std::optional<ProcessState> running = StateOfProcess(pid);
   if (!running) return false;
   if (running->state == 'Z') return true;
   return start != kUnknown && AllDigits(running->start) && running->start != start;
 }
+
+bool NoProcessWithId(long pid) { return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
 }  // namespace host

@@ -46,4 +46,8 @@ std::wstring ProcessIdentity();
 // identity, or one of another host, is taken as a process that may run.
 bool ProcessEnded(std::wstring_view identity);
 
+// True when the system says no process of that id runs on this host; a
+// process this one may not signal runs, as far as it can tell.
+bool NoProcessWithId(long pid);
+
 }  // namespace host

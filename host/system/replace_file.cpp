@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 
 #include "host/system/fault.h"
 #include "host/system/files.h"
+#include "host/system/process.h"
 
 namespace host {
 namespace {
@@ -105,7 +105,7 @@ void RemoveTemporariesOfGoneProcesses(const std::string& folder) {
   while (const dirent* entry = readdir(dir)) {
     const std::optional<pid_t> pid = TemporaryNameProcess(entry->d_name);
     if (!pid || static_cast<unsigned>(*pid) == own) continue;
-    if (kill(*pid, 0) == 0 || errno != ESRCH) continue;
+    if (!NoProcessWithId(*pid)) continue;
     const std::string path = folder + "/" + entry->d_name;
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)unlink(path.c_str());
